@@ -1,0 +1,90 @@
+// The model backend: in-memory windows and controls with the semantics the program relies
+// on from the real ones, for headless tests of the dialog's handlers in one process.
+//
+// What it supports: dialogs built from the generated template table; edits, static texts,
+// buttons and automatic checkboxes (BM_CLICK flips the mark, then BN_CLICKED reaches the
+// dialog); list boxes (sorted insertion, LB_INITSTORAGE, LB_GETTEXT/LEN, LB_GETCOUNT,
+// LB_RESETCONTENT); the progress bar (16-bit range, step, position, STEPIT wrapping past the
+// maximum to the minimum). Message boxes are recorded, not shown, and answered with IDOK.
+// The process's end is reported by throwing ProcessExit instead of being taken.
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/types.h"
+#include "platform/model/sorted_entries.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CDialog;
+class CWnd;
+
+namespace model {
+
+struct Window {
+    Window* parent = nullptr;
+    CDialog* dialog = nullptr; // set for a dialog window
+    int id = 0;
+    CString className;
+    CString text;
+    uint32_t style = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    std::vector<std::unique_ptr<Window>> children;
+
+    // Buttons.
+    int check = BST_UNCHECKED;
+    // List boxes.
+    SortedEntries entries;
+    size_t reservedEntries = 0;
+    size_t reservedBytes = 0;
+    // Progress bars.
+    uint16_t rangeLow = 0;
+    uint16_t rangeHigh = 100;
+    int step = 10;
+    int pos = 0;
+
+    bool IsSortedList() const;
+    bool IsAutoCheckbox() const;
+};
+
+// Thrown where the real program would end the process.
+struct ProcessExit {
+    int status;
+};
+
+struct MessageBoxRecord {
+    CString text;
+    CString caption;
+    UINT type;
+    void* owner;
+};
+
+// Every message box shown since the last Reset, in order.
+std::vector<MessageBoxRecord>& MessageBoxes();
+
+// What the next modal run does once its dialog is initialised; without a script the loop
+// ends at once and DoModal returns -1, as if the window had gone.
+void SetModalScript(std::function<void(CDialog&)> script);
+
+// Creates the dialog's window from its template and runs its initialisation, exactly as the
+// modal run does, but returns at once so that the test can drive it.
+void Open(CDialog& dialog);
+// Destroys the dialog's window (its wrappers' handles dangle afterwards, as on Windows).
+void Close(CDialog& dialog);
+
+// Clears the recorded message boxes and any script.
+void Reset();
+
+Window* Find(const CWnd& dialog, int id);
+CString Text(const CWnd& dialog, int id);
+void SetText(CWnd& dialog, int id, const char* text);
+// BM_CLICK on the control: an automatic checkbox flips, then BN_CLICKED goes to the dialog.
+void Click(CWnd& dialog, int id);
+std::vector<CString> Entries(const CWnd& dialog, int id);
+int Check(const CWnd& dialog, int id);
+
+// The window of a handle, for tests that look beneath the wrappers.
+Window* FromHandle(void* handle);
+
+} // namespace model

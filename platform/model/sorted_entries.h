@@ -1,0 +1,44 @@
+// The entries of a sorted list box: case-insensitive, locale-aware order, equal keys kept in
+// insertion order, insertion by binary search. Entries live in blocks of bounded size so
+// that an insertion moves at most one block's worth of entries: a fill of n names costs
+// O(n log n) comparisons and O(n * block) moves, not O(n^2).
+#pragma once
+
+#include "platform/cstring.h"
+
+#include <string>
+#include <vector>
+
+namespace model {
+
+class SortedEntries {
+public:
+    // Inserts the text at its place and returns its index.
+    int Insert(const CString& text);
+    // Appends without sorting (a list box without LBS_SORT).
+    int Append(const CString& text);
+    void Clear();
+    int Count() const { return m_count; }
+    // The entry at the index, or null when the index is out of range.
+    const CString* At(int index) const;
+    void Reserve(size_t entries);
+
+    // The sort key of a text: ASCII letters folded to lower case, then the locale's
+    // collation transform, so that comparing keys byte for byte is the locale's order.
+    static std::string KeyOf(const CString& text);
+
+private:
+    struct Entry {
+        std::string key;
+        CString text;
+    };
+    static constexpr size_t kBlockSize = 512;
+
+    std::vector<std::vector<Entry>> m_blocks;
+    int m_count = 0;
+    // The last block found by At(), so that a walk by index costs O(1) a step.
+    mutable size_t m_cacheBlock = 0;
+    mutable int m_cacheFirst = 0;
+};
+
+} // namespace model

@@ -1,0 +1,293 @@
+// The model toolkit backend: dialogs and controls as plain objects (see model.h).
+#include "platform/model/model.h"
+
+#include "platform/backend.h"
+#include "platform/dialog_template.h"
+#include "platform/toolkit.h"
+
+#include <cstring>
+#include <map>
+
+namespace model {
+namespace {
+
+// Open dialog windows, owned here; a handle is the Window's address.
+std::map<const CDialog*, std::unique_ptr<Window>>& OpenWindows() {
+    static std::map<const CDialog*, std::unique_ptr<Window>> windows;
+    return windows;
+}
+
+std::function<void(CDialog&)>& Script() {
+    static std::function<void(CDialog&)> script;
+    return script;
+}
+
+std::unique_ptr<Window> Build(const res::DialogTemplate& layout, CDialog& dialog) {
+    auto window = std::make_unique<Window>();
+    window->dialog = &dialog;
+    window->id = layout.id;
+    window->className = "#32770";
+    window->text = layout.caption;
+    window->style = layout.style;
+    window->cx = layout.cx;
+    window->cy = layout.cy;
+    for (int i = 0; i < layout.controlCount; ++i) {
+        const res::ControlTemplate& control = layout.controls[i];
+        auto child = std::make_unique<Window>();
+        child->parent = window.get();
+        child->id = control.id;
+        child->className = control.className;
+        child->text = control.text;
+        child->style = control.style;
+        child->x = control.x;
+        child->y = control.y;
+        child->cx = control.cx;
+        child->cy = control.cy;
+        window->children.push_back(std::move(child));
+    }
+    return window;
+}
+
+bool Create(CDialog& dialog) {
+    const res::DialogTemplate* layout = res::FindDialogTemplate(static_cast<int>(dialog.GetTemplateId()));
+    if (layout == nullptr)
+        return false;
+    std::unique_ptr<Window>& slot = OpenWindows()[&dialog];
+    slot = Build(*layout, dialog);
+    dialog.m_hWnd = slot.get();
+    return true;
+}
+
+intptr_t ListMessage(Window& list, UINT message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+    case LB_ADDSTRING: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        const CString entry(text ? text : "");
+        return list.IsSortedList() ? list.entries.Insert(entry) : list.entries.Append(entry);
+    }
+    case LB_RESETCONTENT:
+        list.entries.Clear();
+        return 0;
+    case LB_GETCOUNT:
+        return list.entries.Count();
+    case LB_GETTEXTLEN: {
+        const CString* entry = list.entries.At(static_cast<int>(wParam));
+        return entry ? entry->GetLength() : LB_ERR;
+    }
+    case LB_GETTEXT: {
+        const CString* entry = list.entries.At(static_cast<int>(wParam));
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (entry == nullptr || buffer == nullptr)
+            return LB_ERR;
+        std::memcpy(buffer, entry->GetString(), static_cast<size_t>(entry->GetLength()) + 1);
+        return entry->GetLength();
+    }
+    case LB_INITSTORAGE:
+        list.reservedEntries = wParam;
+        list.reservedBytes = static_cast<size_t>(lParam);
+        list.entries.Reserve(wParam);
+        return static_cast<intptr_t>(wParam);
+    default:
+        return 0;
+    }
+}
+
+intptr_t ProgressMessage(Window& bar, UINT message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+    case PBM_SETRANGE: {
+        const intptr_t previous = MAKELPARAM(bar.rangeLow, bar.rangeHigh);
+        bar.rangeLow = LOWORD(lParam);
+        bar.rangeHigh = HIWORD(lParam);
+        if (bar.pos < bar.rangeLow)
+            bar.pos = bar.rangeLow;
+        if (bar.pos > bar.rangeHigh)
+            bar.pos = bar.rangeHigh;
+        return previous;
+    }
+    case PBM_SETSTEP: {
+        const int previous = bar.step;
+        bar.step = static_cast<int>(static_cast<intptr_t>(wParam));
+        return previous;
+    }
+    case PBM_SETPOS: {
+        const int previous = bar.pos;
+        int pos = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (pos < bar.rangeLow)
+            pos = bar.rangeLow;
+        if (pos > bar.rangeHigh)
+            pos = bar.rangeHigh;
+        bar.pos = pos;
+        return previous;
+    }
+    case PBM_STEPIT: {
+        // Past the maximum the bar starts again from the minimum, as the system's does.
+        const int previous = bar.pos;
+        bar.pos += bar.step;
+        if (bar.pos > bar.rangeHigh)
+            bar.pos = bar.rangeLow;
+        return previous;
+    }
+    case PBM_GETPOS:
+        return bar.pos;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool Window::IsSortedList() const { return (style & LBS_SORT) != 0; }
+
+bool Window::IsAutoCheckbox() const {
+    return className == "Button" && (style & 0x0F) == BS_AUTOCHECKBOX;
+}
+
+std::vector<MessageBoxRecord>& MessageBoxes() {
+    static std::vector<MessageBoxRecord> boxes;
+    return boxes;
+}
+
+void SetModalScript(std::function<void(CDialog&)> script) { Script() = std::move(script); }
+
+void Open(CDialog& dialog) {
+    if (Create(dialog))
+        dialog.HandleInitDialog();
+}
+
+void Close(CDialog& dialog) {
+    OpenWindows().erase(&dialog);
+    dialog.m_hWnd = nullptr;
+}
+
+void Reset() {
+    MessageBoxes().clear();
+    Script() = nullptr;
+}
+
+Window* FromHandle(void* handle) { return static_cast<Window*>(handle); }
+
+Window* Find(const CWnd& dialog, int id) {
+    return FromHandle(backend::Child(dialog.m_hWnd, id));
+}
+
+CString Text(const CWnd& dialog, int id) {
+    Window* window = Find(dialog, id);
+    return window ? window->text : CString();
+}
+
+void SetText(CWnd& dialog, int id, const char* text) { dialog.SetDlgItemText(id, text); }
+
+void Click(CWnd& dialog, int id) { dialog.SendDlgItemMessage(id, BM_CLICK); }
+
+std::vector<CString> Entries(const CWnd& dialog, int id) {
+    std::vector<CString> entries;
+    if (Window* list = Find(dialog, id)) {
+        for (int i = 0; i < list->entries.Count(); ++i)
+            entries.push_back(*list->entries.At(i));
+    }
+    return entries;
+}
+
+int Check(const CWnd& dialog, int id) {
+    Window* window = Find(dialog, id);
+    return window ? window->check : -1;
+}
+
+} // namespace model
+
+// ---- the backend ----------------------------------------------------------------------------
+
+namespace backend {
+
+using model::Window;
+
+intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
+    Window* window = model::FromHandle(handle);
+    if (window == nullptr)
+        return 0;
+    if (message == WM_COMMAND && window->dialog != nullptr) {
+        window->dialog->HandleCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    }
+    if (window->className == "ListBox")
+        return model::ListMessage(*window, message, wParam, lParam);
+    if (window->className == "msctls_progress32")
+        return model::ProgressMessage(*window, message, wParam, lParam);
+    if (window->className == "Button") {
+        switch (message) {
+        case BM_SETCHECK: {
+            window->check = static_cast<int>(wParam);
+            return 0;
+        }
+        case BM_GETCHECK:
+            return window->check;
+        case BM_CLICK:
+            if (window->IsAutoCheckbox())
+                window->check = window->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+            if (window->parent != nullptr)
+                Send(window->parent, WM_COMMAND,
+                     MAKEWPARAM(static_cast<uint16_t>(window->id), BN_CLICKED),
+                     reinterpret_cast<intptr_t>(window));
+            return 0;
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+void SetText(Handle handle, const char* text) {
+    if (Window* window = model::FromHandle(handle))
+        window->text = text;
+}
+
+CString GetText(Handle handle) {
+    Window* window = model::FromHandle(handle);
+    return window ? window->text : CString();
+}
+
+Handle Child(Handle dialog, int id) {
+    Window* window = model::FromHandle(dialog);
+    if (window == nullptr)
+        return nullptr;
+    for (const auto& child : window->children) {
+        if (child->id == id)
+            return child.get();
+    }
+    return nullptr;
+}
+
+intptr_t RunModal(CDialog& dialog, Handle) {
+    if (!model::Create(dialog))
+        return -1;
+    dialog.HandleInitDialog();
+    std::function<void(CDialog&)> script = std::move(model::Script());
+    model::Script() = nullptr;
+    // The window goes with the run however it ends, a reported process end included.
+    struct Closer {
+        CDialog& dialog;
+        ~Closer() { model::Close(dialog); }
+    } closer{dialog};
+    if (script)
+        script(dialog);
+    return dialog.GetModalResult();
+}
+
+void EndModal(CDialog&, int) {}
+
+int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
+    model::MessageBoxes().push_back(model::MessageBoxRecord{text, caption, type, owner});
+    return IDOK;
+}
+
+void RegisterRestart(uint32_t) {}
+
+} // namespace backend
+
+namespace sys {
+
+void exit(int status) { throw model::ProcessExit{status}; }
+
+BOOL InitCommonControlsEx(uint32_t, uint32_t) { return TRUE; }
+
+} // namespace sys

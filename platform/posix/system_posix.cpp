@@ -1,0 +1,100 @@
+// POSIX system services: machine and user names, the current directory, the executable's
+// path and the code page's lead-byte rule.
+#include "platform/system.h"
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace sys {
+
+const char kPathSeparator[] = "/";
+const int kMaxNameBytes = NAME_MAX;
+const int kMaxPathBytes = PATH_MAX - 1;
+
+namespace {
+
+// Copies a name the way GetComputerNameA and GetUserNameA do: on success *size becomes the
+// length (computer) or the length with its terminator (user); a buffer too small fails and
+// *size tells what is needed.
+BOOL CopyName(const char* name, char* buffer, uint32_t* size, bool countTerminator) {
+    if (name == nullptr || size == nullptr)
+        return FALSE;
+    const size_t length = std::strlen(name);
+    if (buffer == nullptr || length + 1 > *size) {
+        *size = static_cast<uint32_t>(length + 1);
+        return FALSE;
+    }
+    std::memcpy(buffer, name, length + 1);
+    *size = static_cast<uint32_t>(countTerminator ? length + 1 : length);
+    return TRUE;
+}
+
+} // namespace
+
+bool IsLeadByte(unsigned char byte) {
+    // UTF-8 has no lead byte that can hide an ASCII byte; Shift JIS locales use the code page
+    // 932 rule.
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr)
+        return false;
+    if (strcasecmp(codeset, "SHIFT_JIS") != 0 && strcasecmp(codeset, "SJIS") != 0 &&
+        strcasecmp(codeset, "CP932") != 0 && strcasecmp(codeset, "WINDOWS-31J") != 0)
+        return false;
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+BOOL GetComputerNameA(char* buffer, uint32_t* size) {
+    struct utsname names {};
+    if (uname(&names) != 0)
+        return FALSE;
+    return CopyName(names.nodename, buffer, size, false);
+}
+
+BOOL GetUserNameA(char* buffer, uint32_t* size) {
+    const struct passwd* entry = getpwuid(geteuid());
+    return CopyName(entry ? entry->pw_name : nullptr, buffer, size, true);
+}
+
+uint32_t GetCurrentDirectoryA(uint32_t size, char* buffer) {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof(here)) == nullptr)
+        return 0;
+    const size_t length = std::strlen(here);
+    if (buffer == nullptr || length + 1 > size)
+        return static_cast<uint32_t>(length + 1);
+    std::memcpy(buffer, here, length + 1);
+    return static_cast<uint32_t>(length);
+}
+
+BOOL SetCurrentDirectoryA(const char* folder) {
+    return folder != nullptr && chdir(folder) == 0 ? TRUE : FALSE;
+}
+
+uint32_t GetModuleFileNameA(void*, char* buffer, uint32_t size) {
+    if (buffer == nullptr || size == 0)
+        return 0;
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    // Like Windows: a path that does not fit is cut to size - 1 bytes and size is returned,
+    // so a caller can tell a whole path (result < size) from a cut one.
+    const size_t whole = static_cast<size_t>(length);
+    const size_t copied = whole < size ? whole : size - 1;
+    std::memcpy(buffer, path, copied);
+    buffer[copied] = '\0';
+    return whole < size ? static_cast<uint32_t>(whole) : size;
+}
+
+int _mkdir(const char* folder) { return folder != nullptr && mkdir(folder, 0777) == 0 ? 0 : -1; }
+
+} // namespace sys

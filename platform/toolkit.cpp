@@ -1,0 +1,214 @@
+// Toolkit code shared by every backend: run-time classes, message-map dispatch, window
+// texts and messages through the backend, data exchange and the application's start.
+#include "platform/toolkit.h"
+
+#include "platform/backend.h"
+
+#include <cstring>
+
+// ---- run-time classes -------------------------------------------------------------------
+
+const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)),
+                                             0xFFFF, nullptr, nullptr};
+
+const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
+    for (const CRuntimeClass* cls = this; cls != nullptr; cls = cls->m_pBaseClass) {
+        if (cls == base)
+            return true;
+    }
+    return false;
+}
+
+// ---- message maps -----------------------------------------------------------------------
+
+const MessageMap* CCmdTarget::GetThisMessageMap() {
+    static const MessageMapEntry entries[] = {{0, 0, 0, nullptr}};
+    static const MessageMap map = {nullptr, entries};
+    return &map;
+}
+
+const MessageMap* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+
+BOOL CCmdTarget::OnCmdMsg(UINT id, UINT code) {
+    for (const MessageMap* map = GetMessageMap(); map != nullptr;
+         map = map->base ? map->base() : nullptr) {
+        for (const MessageMapEntry* entry = map->entries; entry->message != 0; ++entry) {
+            if (entry->message == WM_COMMAND && entry->code == code && entry->id == id) {
+                (this->*entry->handler)();
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+
+const MessageMap* CWnd::GetThisMessageMap() {
+    static const MessageMapEntry entries[] = {{0, 0, 0, nullptr}};
+    static const MessageMap map = {&CCmdTarget::GetThisMessageMap, entries};
+    return &map;
+}
+
+const MessageMap* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+
+// ---- windows ------------------------------------------------------------------------------
+
+intptr_t CWnd::SendMessage(UINT message, uintptr_t wParam, intptr_t lParam) const {
+    return backend::Send(m_hWnd, message, wParam, lParam);
+}
+
+void CWnd::SetWindowText(const char* text) { backend::SetText(m_hWnd, text ? text : ""); }
+
+void CWnd::GetWindowText(CString& text) const { text = backend::GetText(m_hWnd); }
+
+void* CWnd::GetDlgItemHandle(int id) const { return backend::Child(m_hWnd, id); }
+
+void CWnd::SetDlgItemText(int id, const char* text) {
+    backend::SetText(GetDlgItemHandle(id), text ? text : "");
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const {
+    text.Empty();
+    text = backend::GetText(GetDlgItemHandle(id));
+    return text.GetLength();
+}
+
+intptr_t CWnd::SendDlgItemMessage(int id, UINT message, uintptr_t wParam,
+                                  intptr_t lParam) const {
+    return backend::Send(GetDlgItemHandle(id), message, wParam, lParam);
+}
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate) {
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+void CListBox::GetText(int index, CString& text) const {
+    text.Empty();
+    const intptr_t length = SendMessage(LB_GETTEXTLEN, static_cast<uintptr_t>(index));
+    if (length < 0)
+        return;
+    char* buffer = text.GetBuffer(static_cast<int>(length) + 1);
+    const intptr_t copied =
+        SendMessage(LB_GETTEXT, static_cast<uintptr_t>(index), reinterpret_cast<intptr_t>(buffer));
+    text.ReleaseBuffer(copied < 0 ? 0 : static_cast<int>(copied));
+}
+
+// ---- dialogs ------------------------------------------------------------------------------
+
+intptr_t CDialog::DoModal() {
+    m_bEnded = false;
+    m_nModalResult = -1;
+    CWinApp* app = AfxGetApp();
+    backend::Handle owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+    if (owner == nullptr && app != nullptr && app->m_pMainWnd != nullptr &&
+        app->m_pMainWnd != this)
+        owner = app->m_pMainWnd->m_hWnd;
+    return backend::RunModal(*this, owner);
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK() { EndDialog(IDOK); }
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::EndDialog(int result) {
+    m_bEnded = true;
+    m_nModalResult = result;
+    backend::EndModal(*this, result);
+}
+
+BOOL CDialog::HandleInitDialog() { return OnInitDialog(); }
+
+void CDialog::HandleCommand(UINT id, UINT code) {
+    if (OnCmdMsg(id, code))
+        return;
+    if (code == BN_CLICKED && id == IDOK)
+        OnOK();
+    else if (code == BN_CLICKED && id == IDCANCEL)
+        OnCancel();
+}
+
+// ---- data exchange ------------------------------------------------------------------------
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+    if (control.m_hWnd == nullptr)
+        control.m_hWnd = dx->m_pDlgWnd->GetDlgItemHandle(id);
+}
+
+void DDX_Check(CDataExchange* dx, int id, int& value) {
+    if (dx->m_bSaveAndValidate) {
+        value = static_cast<int>(dx->m_pDlgWnd->SendDlgItemMessage(id, BM_GETCHECK));
+        return;
+    }
+    if (value < 0 || value > 2)
+        value = 0;
+    dx->m_pDlgWnd->SendDlgItemMessage(id, BM_SETCHECK, static_cast<uintptr_t>(value));
+}
+
+// ---- the application ----------------------------------------------------------------------
+
+namespace {
+CWinApp* g_app = nullptr;
+
+CString AppNameFromModule() {
+    char path[1024] = {};
+    sys::GetModuleFileNameA(nullptr, path, sizeof(path));
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    }
+    const char* dot = std::strrchr(name, '.');
+    return dot ? CString(name, static_cast<int>(dot - name)) : CString(name);
+}
+} // namespace
+
+CWinApp::CWinApp(const char* appName) : m_strAppName(appName ? appName : "") { g_app = this; }
+
+CWinApp::~CWinApp() {
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() {
+    backend::RegisterRestart(m_dwRestartManagerSupportFlags);
+    return TRUE;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+int AfxWinMain() {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return 0;
+    if (app->m_strAppName.IsEmpty())
+        app->m_strAppName = AppNameFromModule();
+    // The program ends inside its dialog; an InitInstance that returns means the dialog could
+    // not run, and the application ends without a loop of its own.
+    app->InitInstance();
+    return 0;
+}
+
+BOOL AfxEnableControlContainer() { return TRUE; }
+
+int AfxMessageBox(const char* text, UINT type, UINT) {
+    CWinApp* app = AfxGetApp();
+    backend::Handle owner = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
+    const char* caption = app ? app->m_strAppName.GetString() : "";
+    return backend::MessageBox(owner, text ? text : "", caption, type);
+}
