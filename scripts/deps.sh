@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what building and testing Orvane needs on Debian, only what is missing, and
+# generates the ja_JP.UTF-8 locale that Wine needs for code page 932. Safe to run again.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build clang libclang-rt-14-dev
+    libgtest-dev libbenchmark-dev googletest
+    mingw-w64 wine wine64 xvfb xauth x11-utils imagemagick
+    locales fonts-noto-cjk
+)
+if [ "${1:-}" = "--run" ]; then
+    # Building and starting the program needs less than the tests.
+    packages=(cmake ninja-build mingw-w64 wine wine64 xvfb xauth locales fonts-noto-cjk)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_ env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+fi
+
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+    echo "Generating the ja_JP.UTF-8 locale"
+    if ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        echo 'ja_JP.UTF-8 UTF-8' | sudo_ tee -a /etc/locale.gen >/dev/null
+    fi
+    sudo_ locale-gen >/dev/null
+fi
