@@ -1,0 +1,234 @@
+// The Win32 toolkit backend: the window operations of platform/backend.h on real HWNDs and
+// messages, the modal run of a dialog, message boxes, the restart registration, the common
+// controls and the process's end.
+//
+// The modal run is our own. The dialog is created modeless from its template and driven by
+// a plain GetMessage/TranslateMessage/DispatchMessage loop that never calls IsDialogMessage:
+// keys then reach the focused control alone, so Tab does not move the focus and Enter and
+// Escape press no button, while the window's close command (the close box, Close on the
+// system menu, Alt+F4) still arrives as WM_CLOSE and becomes IDCANCEL.
+#include "platform/win32/win32.h"
+
+#include "platform/backend.h"
+#include "platform/system.h"
+#include "platform/toolkit.h"
+
+#include <cstdlib>
+
+namespace {
+
+// One modal run in progress. Runs nest (a dialog opened from a handler of another), so each
+// knows the one it interrupted.
+struct ModalRun {
+    CDialog* dialog;
+    HWND window;
+    bool ended;
+    ModalRun* outer;
+};
+
+ModalRun* g_innermostRun = nullptr;
+
+ModalRun* FindRun(const CDialog& dialog) {
+    for (ModalRun* run = g_innermostRun; run != nullptr; run = run->outer) {
+        if (run->dialog == &dialog)
+            return run;
+    }
+    return nullptr;
+}
+
+HWND ToHwnd(backend::Handle handle) { return static_cast<HWND>(handle); }
+
+CDialog* DialogOf(HWND window) {
+    return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+// Answers a message on behalf of the dialog: the result goes through DWLP_MSGRESULT and the
+// procedure reports the message as handled.
+INT_PTR Answer(HWND window, LRESULT result) {
+    SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        CDialog* dialog = reinterpret_cast<CDialog*>(lParam);
+        SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
+        dialog->m_hWnd = window;
+        return dialog->HandleInitDialog();
+    }
+    CDialog* dialog = DialogOf(window);
+    if (dialog == nullptr)
+        return FALSE;
+    switch (message) {
+    case WM_COMMAND:
+        dialog->HandleCommand(LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        // The close box, Close on the system menu and Alt+F4 all end here.
+        dialog->HandleCommand(IDCANCEL, BN_CLICKED);
+        return TRUE;
+    case DM_GETDEFID:
+        // The template has no default button. Without this answer the dialog manager would
+        // name IDOK, and a single-line edit hands Enter to the default button.
+        return Answer(window, 0);
+    case WM_NCDESTROY:
+        if (ModalRun* run = FindRun(*dialog))
+            run->window = nullptr;
+        SetWindowLongPtrA(window, DWLP_USER, 0);
+        if (dialog->m_hWnd == window)
+            dialog->m_hWnd = nullptr;
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+// Places the window at the centre of its owner, or of the work area without one, kept on
+// the screen.
+void Centre(HWND window, HWND owner) {
+    RECT box = {};
+    GetWindowRect(window, &box);
+    RECT area = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    RECT around = area;
+    if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner))
+        GetWindowRect(owner, &around);
+    const LONG width = box.right - box.left;
+    const LONG height = box.bottom - box.top;
+    LONG x = around.left + (around.right - around.left - width) / 2;
+    LONG y = around.top + (around.bottom - around.top - height) / 2;
+    if (x + width > area.right)
+        x = area.right - width;
+    if (y + height > area.bottom)
+        y = area.bottom - height;
+    if (x < area.left)
+        x = area.left;
+    if (y < area.top)
+        y = area.top;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
+namespace backend {
+
+intptr_t Send(Handle window, UINT message, uintptr_t wParam, intptr_t lParam) {
+    if (window == nullptr)
+        return 0;
+    return SendMessageA(ToHwnd(window), message, wParam, lParam);
+}
+
+void SetText(Handle window, const char* text) {
+    if (window != nullptr)
+        SetWindowTextA(ToHwnd(window), text ? text : "");
+}
+
+CString GetText(Handle window) {
+    CString text;
+    if (window == nullptr)
+        return text;
+    // The length may overstate a multibyte text; the copy says how much there really is.
+    const int length = GetWindowTextLengthA(ToHwnd(window));
+    if (length <= 0)
+        return text;
+    char* buffer = text.GetBuffer(length + 1);
+    const int copied = GetWindowTextA(ToHwnd(window), buffer, length + 1);
+    text.ReleaseBuffer(copied > 0 ? copied : 0);
+    return text;
+}
+
+Handle Child(Handle dialog, int id) {
+    if (dialog == nullptr)
+        return nullptr;
+    return GetDlgItem(ToHwnd(dialog), id);
+}
+
+intptr_t RunModal(CDialog& dialog, Handle owner) {
+    HWND ownerWindow = ToHwnd(owner);
+    // The owner is disabled for the run, as a modal dialog does, and only when it was
+    // enabled, so that the run gives back what it found.
+    bool reenableOwner = false;
+    if (ownerWindow != nullptr && IsWindowEnabled(ownerWindow)) {
+        EnableWindow(ownerWindow, FALSE);
+        reenableOwner = true;
+    }
+
+    ModalRun run = {&dialog, nullptr, false, g_innermostRun};
+    g_innermostRun = &run;
+    HWND window = CreateDialogParamA(
+        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(dialog.GetTemplateId()), ownerWindow,
+        DialogProcedure, reinterpret_cast<LPARAM>(&dialog));
+    // The initialisation may already have ended the run, or destroyed the window.
+    run.window = window != nullptr && IsWindow(window) ? window : nullptr;
+
+    if (run.window != nullptr && !run.ended) {
+        Centre(run.window, ownerWindow);
+        ShowWindow(run.window, SW_SHOWNORMAL);
+        UpdateWindow(run.window);
+        while (!run.ended && run.window != nullptr) {
+            MSG message;
+            const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+            if (got == 0) {
+                // WM_QUIT belongs to the loop outside this run: hand it on.
+                PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
+            if (got == -1)
+                break;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    g_innermostRun = run.outer;
+
+    // The owner comes back before the dialog goes, so that activation returns to it rather
+    // than to another program's window.
+    if (reenableOwner)
+        EnableWindow(ownerWindow, TRUE);
+    if (run.window != nullptr) {
+        if (ownerWindow != nullptr && GetActiveWindow() == run.window)
+            SetActiveWindow(ownerWindow);
+        DestroyWindow(run.window);
+    }
+    if (window == nullptr)
+        return -1;
+    return dialog.GetModalResult();
+}
+
+void EndModal(CDialog& dialog, int) {
+    if (ModalRun* run = FindRun(dialog)) {
+        // The loop sees the flag after the message being handled; the window goes when the
+        // loop is left.
+        run->ended = true;
+        if (run->window != nullptr)
+            PostMessageA(run->window, WM_NULL, 0, 0);
+        return;
+    }
+    if (dialog.m_hWnd != nullptr)
+        DestroyWindow(ToHwnd(dialog.m_hWnd));
+}
+
+int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
+    return MessageBoxA(ToHwnd(owner), text ? text : "", caption ? caption : "", type);
+}
+
+void RegisterRestart(uint32_t flags) {
+    // Restart support only: the program takes no command line back after a restart.
+    if (flags & 1u)
+        RegisterApplicationRestart(nullptr, 0);
+}
+
+} // namespace backend
+
+namespace sys {
+
+void exit(int status) { ::exit(status); }
+
+BOOL InitCommonControlsEx(uint32_t recordSize, uint32_t classes) {
+    INITCOMMONCONTROLSEX record = {};
+    record.dwSize = recordSize;
+    record.dwICC = classes;
+    return ::InitCommonControlsEx(&record);
+}
+
+} // namespace sys

@@ -1,0 +1,52 @@
+// The Win32 headers for the platform layer's Windows files. Include this first, before any
+// platform header: platform/types.h then finds the system's own constants and leaves them be.
+//
+// <windows.h> maps many API names to their A or W form with macros (SendMessage becomes
+// SendMessageA, ...). Those names are also methods of our toolkit classes (CWnd::SendMessage,
+// CWnd::SetWindowText, ...), and the macros would rename the methods in every file that
+// includes both. They are undefined here; Win32 files call the A or W function by its full
+// name.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#undef SendMessage
+#undef PostMessage
+#undef SetWindowText
+#undef GetWindowText
+#undef GetWindowTextLength
+#undef SetDlgItemText
+#undef GetDlgItemText
+#undef SendDlgItemMessage
+#undef MessageBox
+#undef CreateDialog
+#undef CreateDialogParam
+#undef DialogBox
+#undef DialogBoxParam
+#undef LoadString
+#undef GetMessage
+#undef DispatchMessage
+#undef CopyFile
+#undef MoveFile
+#undef CreateFile
+#undef DeleteFile
+#undef GetCurrentDirectory
+#undef SetCurrentDirectory
+#undef GetModuleFileName
+#undef GetComputerName
+#undef GetUserName
+#undef GetFileAttributes
+#undef CreateDirectory
+#undef FindWindow
+#undef GetClassName
+#undef GetObject
+#undef InitCommonControlsEx
