@@ -1,0 +1,143 @@
+// The end-to-end harness: drives the real orvane.exe from outside, as a user would, through
+// window messages and keyboard input. One Session starts one process in a working folder and
+// finds its dialog; the flows (flows_*.cpp) click, type and read through it.
+//
+// Texts are exchanged in code page 932 bytes, the ANSI code page the program runs in: the
+// driver reads every window text as UTF-16 (Wine hands texts across processes that way) and
+// converts it, so a flow compares exactly the bytes the program holds.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Raised by Require: the flow cannot go on.
+struct FlowAborted {
+    std::string what;
+};
+
+class Session {
+public:
+    // orvane is the program, folder the working folder it is started in (Windows or Unix
+    // form: a Unix path is mapped to its Wine drive).
+    Session(std::string orvane, std::string folder);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Starts the program in the folder and waits for its dialog to be shown.
+    void Start();
+
+    // The folder as the system spells it once it is the current directory.
+    const std::string& Folder() const { return m_folder; }
+    HWND Dialog() const { return m_dialog; }
+    HWND Item(int id) const;
+
+    // Window and control texts.
+    std::string Text(HWND window) const;
+    std::string Text(int id) const { return Text(Item(id)); }
+    void SetText(int id, const std::string& text);
+
+    // Buttons: BM_CLICK waits until the program has handled the click.
+    void Click(int id);
+    int Check(int id) const;
+
+    // List boxes.
+    int ListCount(int id) const;
+    std::vector<std::string> ListEntries(int id) const;
+
+    // A message box of the program (a #32770 window other than the main dialog), or null
+    // when none is shown within the time.
+    HWND WaitForMessageBox(DWORD timeoutMs) const;
+    // The message text of a box (its static 0xFFFF) and the button that dismisses it.
+    std::string MessageBoxText(HWND box) const;
+    void DismissMessageBox(HWND box);
+
+    // Keyboard input through the system's input queue, as typed; the dialog is brought to
+    // the foreground first. The focus is the program's, read from its thread.
+    void BringToForeground();
+    void PressKey(WORD key);
+    void PressKeyWithAlt(WORD key);
+    HWND Focus() const;
+    // Clicks the control with the mouse messages it would get from a real click, which
+    // gives it the focus.
+    void MouseClick(int id);
+
+    void Post(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    bool Running() const;
+    // Waits for the process to end and gives its exit status; false when it is still running
+    // after the time.
+    bool WaitForExit(DWORD timeoutMs, DWORD* status);
+
+private:
+    void Send(const INPUT* inputs, UINT count);
+
+    std::string m_orvane;
+    std::string m_folder;
+    PROCESS_INFORMATION m_process = {};
+    HWND m_dialog = nullptr;
+};
+
+// Polls the condition until it holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+
+// Converts between code page 932 and UTF-16; Utf8 turns code page 932 bytes into UTF-8 for
+// the log.
+std::wstring Wide(const std::string& text);
+std::string Narrow(const std::wstring& text);
+std::string Utf8(const std::string& text);
+// The text quoted for a failure message, readable in the log.
+std::string Quote(const std::string& text);
+
+// The outcome of the running flow: a failed Expect marks it failed and the flow goes on; a
+// failed Require marks it failed and ends it.
+void Fail(const char* file, int line, const std::string& what);
+bool Failed();
+void Note(const std::string& what);
+
+using FlowFunction = void (*)(Session&);
+struct Flow {
+    const char* name;
+    FlowFunction run;
+};
+std::vector<Flow>& Flows();
+struct FlowRegistrar {
+    FlowRegistrar(const char* name, FlowFunction run) { Flows().push_back({name, run}); }
+};
+
+} // namespace e2e
+
+// Declares a flow. The name is also the ctest test's (e2e.NAME): CMake reads the names
+// from the lines that start with E2E_FLOW( in driver/*.cpp.
+#define E2E_FLOW(name)                                                                         \
+    static void e2e_flow_##name(e2e::Session& session);                                       \
+    static const e2e::FlowRegistrar e2e_registrar_##name(#name, &e2e_flow_##name);            \
+    static void e2e_flow_##name(e2e::Session& session)
+
+#define E2E_MESSAGE_(message)                                                                  \
+    ([&] {                                                                                     \
+        std::ostringstream e2e_stream_;                                                        \
+        e2e_stream_ << message;                                                                \
+        return e2e_stream_.str();                                                              \
+    }())
+
+// EXPECT(condition, message): message is a stream expression, e.g. "got " << e2e::Quote(x).
+#define EXPECT(condition, message)                                                             \
+    do {                                                                                       \
+        if (!(condition))                                                                      \
+            e2e::Fail(__FILE__, __LINE__, std::string(#condition) + ": " + E2E_MESSAGE_(message)); \
+    } while (0)
+
+#define REQUIRE(condition, message)                                                            \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
+            e2e::Fail(__FILE__, __LINE__, std::string(#condition) + ": " + E2E_MESSAGE_(message)); \
+            throw e2e::FlowAborted{#condition};                                                \
+        }                                                                                      \
+    } while (0)

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Runs one end-to-end flow: a private Xvfb on a free display, then driver.exe under Wine in
+# the build's prefix, which starts orvane.exe in a fresh working folder and drives it.
+#   run_e2e.sh PREFIX DRIVER FLOW ORVANE WORKDIR
+# Xvfb always goes when the flow ends. The prefix's wineserver (and with it Wine's desktop
+# process, which holds a connection to this display) is stopped when no one else uses the
+# prefix: other e2e runs, or Windows test programs running at the same time.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+prefix="$1" driver="$2" flow="$3" orvane="$4" workdir="$5"
+
+wineserver=$(command -v wineserver || true)
+[ -x /usr/lib/wine/wineserver64 ] && wineserver=/usr/lib/wine/wineserver64
+
+users="$prefix.e2e-users"
+mkdir -p "$users" "$(dirname "$workdir")"
+rm -rf "$workdir"
+mkdir -p "$workdir"
+
+xvfb=""
+display=""
+displayfile="$(mktemp)"
+
+# Wine programs of this prefix that belong to no one on this display, apart from Wine's own
+# services (explorer, services, winedevice...), which end with the wineserver.
+others_in_prefix() {
+    local dir environ command
+    for dir in /proc/[0-9]*; do
+        environ=$(tr '\0' '\n' <"$dir/environ" 2>/dev/null) || continue
+        grep -qxF "WINEPREFIX=$prefix" <<<"$environ" || continue
+        grep -qxF "DISPLAY=$display" <<<"$environ" && continue
+        command=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null) || continue
+        case "${command,,}" in
+        *wineserver* | *'\explorer.exe'* | *'\services.exe'* | *'\winedevice.exe'* | \
+            *'\plugplay.exe'* | *'\svchost.exe'* | *'\rpcss.exe'* | *'\conhost.exe'* | "") ;;
+        *) return 0 ;;
+        esac
+    done
+    return 1
+}
+
+release_prefix() {
+    (
+        flock 8
+        rm -f "$users/$$"
+        # A run that was killed leaves its mark behind: only live runs count.
+        for mark in "$users"/*; do
+            [ -e "$mark" ] || continue
+            kill -0 "$(basename "$mark")" 2>/dev/null || rm -f "$mark"
+        done
+        if [ -z "$(ls -A "$users")" ] && ! others_in_prefix && [ -n "$wineserver" ]; then
+            WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
+            WINEPREFIX="$prefix" "$wineserver" -w 2>/dev/null || true
+        fi
+    ) 8>"$prefix.e2e-users.lock"
+}
+
+cleanup() {
+    local status=$?
+    trap - EXIT
+    release_prefix || true
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -f "$displayfile"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+(flock 8; touch "$users/$$") 8>"$prefix.e2e-users.lock"
+
+Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$displayfile" 2>"$workdir.xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do
+    [ -s "$displayfile" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+done
+if [ ! -s "$displayfile" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$workdir.xvfb.log" >&2
+    exit 1
+fi
+display=":$(head -n1 "$displayfile")"
+export DISPLAY="$display"
+echo "flow $flow on display $DISPLAY, working folder $workdir"
+
+timeout --kill-after=10 200 "$root/scripts/wine-run" "$prefix" "$driver" "$flow" "$orvane" "$workdir"
