@@ -1,5 +1,88 @@
-// Placeholder until the preset reader lands; replaced by its own implementation.
+// The preset file "Vezuz.szp" beside the executable: read once when the dialog opens, and
+// when it can be read whole, its three fields replace the working folder, the extension
+// filter and the extension name, set the current directory and the copy destination.
 #include "dialog/orvane_dialog.h"
+#include "preset/preset_split.h"
 
-CString COrvane::GetModuleFolder() { return CString(); }
-void COrvane::LoadPreset() {}
+#include <cstring>
+
+namespace {
+
+const char kPresetName[] = "Vezuz.szp";
+const char kDefaultExtName[] = "*.jpg";
+// A longer extension filter is not taken as the extension name.
+constexpr size_t kMaxExtNameBytes = 6;
+// The drive with its colon, or nothing.
+constexpr size_t kDriveBytes = 3;
+
+} // namespace
+
+// Empty when the executable's path cannot be had whole: a cut path would name some other
+// folder, and an empty one would send the reader to the root.
+CString COrvane::GetModuleFolder() {
+    const size_t room = static_cast<size_t>(sys::kMaxPathBytes) + 1;
+    CString module;
+    char* path = module.GetBuffer(static_cast<int>(room));
+    std::memset(path, 0, room);
+    const uint32_t length = sys::GetModuleFileNameA(nullptr, path, static_cast<uint32_t>(room));
+    module.ReleaseBuffer(length > 0 && length < room ? static_cast<int>(length) : 0);
+    if (module.IsEmpty())
+        return CString();
+
+    char drive[kDriveBytes] = {};
+    CString folder;
+    char* dir = folder.GetBuffer(static_cast<int>(room));
+    std::memset(dir, 0, room);
+    const int split = sys::_splitpath_s(module, drive, sizeof(drive), dir, room, nullptr, 0,
+                                        nullptr, 0);
+    folder.ReleaseBuffer();
+    if (split != 0 || folder.IsEmpty())
+        return CString();
+
+    CString result;
+    result.Format("%s%s", drive, folder.GetString());
+    return result;
+}
+
+void COrvane::LoadPreset() {
+    preset::Fields fields;
+    std::memset(&fields, 0, sizeof(fields));
+    unsigned char data[preset::kMaxFileBytes];
+    std::memset(data, 0, sizeof(data));
+
+    const CString folder = GetModuleFolder();
+    if (folder.IsEmpty())
+        return;
+    // The folder already ends with a separator; the doubled one is accepted by the system.
+    const CString path = folder + sys::kPathSeparator + kPresetName;
+
+    bool held = false;
+    try {
+        CFile file(path, CFile::modeRead | CFile::typeBinary);
+        const uint64_t length = file.GetLength();
+        // A file longer than the buffer is not read at all; the file closes as it goes.
+        if (length > sizeof(data))
+            return;
+        file.Read(data, static_cast<UINT>(length));
+        held = preset::SplitPreset(data, static_cast<size_t>(length), fields);
+        file.Close();
+    } catch (CFileException* error) {
+        // The preset is optional: one that cannot be read is not applied, and nothing is
+        // shown.
+        error->Delete();
+        return;
+    }
+    if (!held)
+        return;
+
+    // Only after the file is read and closed, so that a failure never applies half a preset.
+    const char* workFolder = fields.text[0];
+    const char* extFilter = fields.text[1];
+    SetDlgItemText(IDC_DIRECTORY, workFolder);
+    SetDlgItemText(IDC_EXT_FILTER, extFilter);
+    SetDlgItemText(IDC_EXT_NAME,
+                   std::strlen(extFilter) <= kMaxExtNameBytes ? extFilter : kDefaultExtName);
+    // A field 1 that names no folder leaves the current directory as it was.
+    sys::SetCurrentDirectoryA(workFolder);
+    m_strCopyDest += fields.text[2];
+}

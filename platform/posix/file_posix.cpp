@@ -1,0 +1,134 @@
+// CFile's reading half on POSIX: open an existing file for reading, shared with nobody,
+// take its length, read it and close it. Every failure throws CFileException*.
+//
+// "Shared with nobody" is a non-blocking exclusive flock taken right after the open: a file
+// another process holds locked (another Orvane, or any program that flocks it) is busy and
+// refused, as Windows refuses a file opened with share mode 0. The lock is advisory, so a
+// program that takes no lock can still write the file meanwhile.
+#include "platform/system.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr intptr_t kNoHandle = -1;
+
+int CauseOf(int error) {
+    switch (error) {
+    case ENOENT:
+        return CFileException::fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return CFileException::badPath;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return CFileException::accessDenied;
+    case EMFILE:
+    case ENFILE:
+        return CFileException::tooManyOpenFiles;
+    case EWOULDBLOCK:
+        return CFileException::sharingViolation;
+    case EIO:
+        return CFileException::hardIO;
+    default:
+        return CFileException::genericException;
+    }
+}
+
+[[noreturn]] void Throw(int error, const char* path) {
+    throw new CFileException(CauseOf(error), error, path);
+}
+
+} // namespace
+
+CFile::CFile(const char* path, UINT openFlags) : m_handle(kNoHandle), m_path(path) {
+    if (path == nullptr)
+        throw new CFileException(CFileException::badPath, EINVAL, "");
+    // Only reading is offered; a request to write is refused rather than half honoured.
+    if ((openFlags & 0x3u) != 0)
+        throw new CFileException(CFileException::genericException, EINVAL, path);
+    if (std::strlen(path) > static_cast<size_t>(sys::kMaxPathBytes))
+        throw new CFileException(CFileException::badPath, ENAMETOOLONG, path);
+
+    // Non-blocking, so that opening a FIFO without a writer cannot hang the dialog's start.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        Throw(errno, path);
+
+    int error = 0;
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        error = errno;
+    else if (S_ISDIR(info.st_mode))
+        error = EISDIR; // Windows does not open a folder as a file either
+    else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        error = errno == EINTR ? EWOULDBLOCK : errno;
+    else {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            error = errno;
+    }
+    if (error != 0) {
+        close(fd);
+        Throw(error, path);
+    }
+    m_handle = fd;
+}
+
+CFile::~CFile() {
+    // A failure to close is not passed on from a destructor.
+    if (m_handle != kNoHandle)
+        close(static_cast<int>(m_handle));
+}
+
+uint64_t CFile::GetLength() const {
+    if (m_handle == kNoHandle)
+        Throw(EBADF, m_path);
+    struct stat info {};
+    if (fstat(static_cast<int>(m_handle), &info) != 0)
+        Throw(errno, m_path);
+    return info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+    if (m_handle == kNoHandle)
+        Throw(EBADF, m_path);
+    if (count == 0)
+        return 0;
+    if (buffer == nullptr)
+        Throw(EINVAL, m_path);
+    // read may return less than asked before the end (a signal, a pipe); keep going until
+    // the count is read or the file ends, as ReadFile does for a file.
+    unsigned char* into = static_cast<unsigned char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        const ssize_t got = read(static_cast<int>(m_handle), into + done, count - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            Throw(errno, m_path);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<UINT>(got);
+    }
+    return done;
+}
+
+void CFile::Close() {
+    if (m_handle == kNoHandle)
+        return;
+    const int fd = static_cast<int>(m_handle);
+    // The handle is gone whatever close says: POSIX leaves the descriptor closed on failure.
+    m_handle = kNoHandle;
+    if (close(fd) != 0 && errno != EINTR)
+        Throw(errno, m_path);
+}
