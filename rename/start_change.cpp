@@ -1,5 +1,187 @@
-// Placeholder until the rename run lands; replaced by its own implementation.
+// The "Start Change" run: every entry of the selection list gets its new name, in the list's
+// sorted order, until the list ends or the first file operation fails.
 #include "dialog/orvane_dialog.h"
 
-void COrvane::FormatSerial(int, char* out, int) { out[0] = '\0'; }
-void COrvane::OnStartChange() {}
+#include <cstddef>
+
+namespace {
+
+// The start-number field: nine bytes of text and a zero byte.
+constexpr size_t kStartFieldBytes = 10;
+// The renamed count as decimal text.
+constexpr size_t kCountTextBytes = 20;
+// The widest serial the run asks for (four digits), with its zero byte.
+constexpr int kSerialBytes = 4 + 1;
+// A new extension longer than this falls back to ".jpg".
+constexpr int kMaxExtensionBytes = 6;
+
+// The failure message: the new name, the first block of text, the new name again, the
+// second block. Line feeds are single bytes; the Windows build turns the text into code
+// page 932, the bytes the users' systems show.
+const char kFailureAfterFirstName[] = " と同じ名前のファイルが存在するか、\n"
+                                      "元ファイルがみつかりません。\n"
+                                      "処理を中止しました。\n"
+                                      "\n"
+                                      "リネームされたファイルリストの中にある\n";
+const char kFailureAfterSecondName[] = " は、作成されていません。\n"
+                                       "\n"
+                                       "プログレシブバーが途中で止まっていますが\n"
+                                       "このまま、ヘッダを再度指定するか、「ＯＫ］\n"
+                                       "ボタンを押して終了してください。\n";
+
+// Shown instead of running when the start number cannot fit its field; nothing has been
+// touched at that point.
+const char kStartNumberTooLong[] = "スタート番号が長すぎます。\n"
+                                   "スタート番号は 9 バイト以内で指定してください。\n"
+                                   "ファイルは変更していません。";
+
+void ShowFailure(const CString& newName) {
+    CString text = newName;
+    text += kFailureAfterFirstName;
+    text += newName;
+    text += kFailureAfterSecondName;
+    AfxMessageBox(text, MB_ICONINFORMATION, 0);
+}
+
+bool IsSeparator(char byte) { return byte == sys::kPathSeparator[0] || byte == '/'; }
+
+// True when the system can hold the path: its length and every name in it within the
+// platform's limits. A path past them fails as a whole; it is never cut to fit. The second
+// byte of a double-byte character can equal the separator's byte, so lead bytes are skipped.
+bool WithinSystemLimits(const CString& path) {
+    const int length = path.GetLength();
+    if (length > sys::kMaxPathBytes)
+        return false;
+    const char* text = path.GetString();
+    int nameBytes = 0;
+    for (int i = 0; i < length; ++i) {
+        if (sys::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < length) {
+            nameBytes += 2;
+            ++i;
+        } else if (IsSeparator(text[i])) {
+            nameBytes = 0;
+            continue;
+        } else {
+            ++nameBytes;
+        }
+        if (nameBytes > sys::kMaxNameBytes)
+            return false;
+    }
+    return true;
+}
+
+// The rename alone is guarded: its file exception is the failure, discarded unread.
+bool RenameFile(const CString& oldPath, const CString& newPath) {
+    if (!WithinSystemLimits(newPath))
+        return false;
+    try {
+        CFile::Rename(oldPath, newPath);
+    } catch (CFileException* error) {
+        error->Delete();
+        return false;
+    }
+    return true;
+}
+
+// A copy that fails is a failure like a refused rename, never a file counted as done.
+bool CopyFile(const CString& source, const CString& destination) {
+    return WithinSystemLimits(destination) &&
+           sys::CopyFileA(source, destination, TRUE) != FALSE;
+}
+
+} // namespace
+
+void COrvane::OnStartChange() {
+    // A start number that does not fit its field stops the run before it changes anything:
+    // bar, result list, copy destination and files stay as they are.
+    CString startText;
+    GetDlgItemText(IDC_START_NUMBER, startText);
+    if (startText.GetLength() >= static_cast<int>(kStartFieldBytes)) {
+        AfxMessageBox(kStartNumberTooLong, MB_ICONINFORMATION, 0);
+        return;
+    }
+
+    // The bar's range is 16 bits wide and comes from the last Browse's count.
+    m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, m_nSelectedCount));
+    m_progress.SendMessage(PBM_SETSTEP, 1);
+    m_progress.SendMessage(PBM_SETPOS, 0);
+
+    GetDlgItemText(IDC_HEADER, m_strHeader);
+
+    CString prefix;
+    GetDlgItemText(IDC_DIRECTORY, prefix);
+    prefix += sys::kPathSeparator;
+
+    const int width = m_bThreeDigits == 1 ? 3 : 4;
+
+    // The default destination is joined to the prefix with one more separator: the
+    // file system takes the doubled one.
+    CString copyDest = m_strCopyDest;
+    if (copyDest.IsEmpty()) {
+        copyDest = prefix;
+        copyDest += sys::kPathSeparator;
+        copyDest += "new";
+    }
+    if (m_bCopyMode == 1)
+        sys::_mkdir(copyDest);
+
+    // The extension name's first byte (its star) is dropped, whatever it is.
+    GetDlgItemText(IDC_EXT_NAME, m_strExtText);
+    CString newExt = m_strExtText.Mid(1);
+    if (newExt.GetLength() > kMaxExtensionBytes)
+        newExt = ".jpg";
+
+    m_listRenamed.ResetContent();
+    const int entryCount = m_listSelected.GetCount();
+
+    char startField[kStartFieldBytes] = {};
+    sys::strcat_s(startField, sizeof(startField), startText);
+    const int startNumber = sys::atoi(startField);
+
+    const bool extOnly = m_bExtOnly != 0;
+    const bool copy = !extOnly && m_bCopyMode != 0;
+
+    CString oldName;
+    CString newName;
+    CString oldPath;
+    CString newPath;
+    char serial[kSerialBytes];
+    char countText[kCountTextBytes];
+    for (int processed = 0; processed < entryCount;) {
+        newName.Empty();
+        m_listSelected.GetText(processed, oldName);
+
+        if (extOnly) {
+            // The name up to its first "." keeps; a name without one keeps nothing.
+            const unsigned char* name = reinterpret_cast<const unsigned char*>(oldName.GetString());
+            const unsigned char* dot = sys::_mbspbrk(name, reinterpret_cast<const unsigned char*>("."));
+            newName = oldName.Left(dot ? static_cast<int>(dot - name) : -1);
+        } else {
+            FormatSerial(startNumber + processed, serial, width);
+            newName = m_strHeader;
+            newName += serial;
+        }
+        newName += newExt;
+
+        // Listed before the file is touched, so the failed name is in the list too.
+        m_listRenamed.AddString(newName);
+
+        oldPath = prefix;
+        oldPath += oldName;
+        newPath = copy ? copyDest : prefix;
+        if (copy)
+            newPath += sys::kPathSeparator;
+        newPath += newName;
+
+        const bool done = copy ? CopyFile(oldPath, newPath) : RenameFile(oldPath, newPath);
+        if (!done) {
+            ShowFailure(newName);
+            return;
+        }
+
+        ++processed;
+        sys::_itoa_s(processed, countText, sizeof(countText), 10);
+        SetDlgItemText(IDC_RENAMED_COUNT, countText);
+        m_progress.SendMessage(PBM_STEPIT);
+    }
+}
