@@ -28,10 +28,10 @@ displayfile="$(mktemp)"
 others_in_prefix() {
     local dir environ command
     for dir in /proc/[0-9]*; do
-        environ=$(tr '\0' '\n' <"$dir/environ" 2>/dev/null) || continue
+        environ=$({ tr '\0' '\n' <"$dir/environ"; } 2>/dev/null) || continue
         grep -qxF "WINEPREFIX=$prefix" <<<"$environ" || continue
         grep -qxF "DISPLAY=$display" <<<"$environ" && continue
-        command=$(tr '\0' ' ' <"$dir/cmdline" 2>/dev/null) || continue
+        command=$({ tr '\0' ' ' <"$dir/cmdline"; } 2>/dev/null) || continue
         case "${command,,}" in
         *wineserver* | *'\explorer.exe'* | *'\services.exe'* | *'\winedevice.exe'* | \
             *'\plugplay.exe'* | *'\svchost.exe'* | *'\rpcss.exe'* | *'\conhost.exe'* | "") ;;

@@ -138,7 +138,7 @@ E2E_FLOW(keys_do_nothing_at_dialog_level) {
 E2E_FLOW(close_button_exits) {
     session.Start();
     EXPECT(session.Text(IDOK) == "閉じる", "button 1 reads " << e2e::Quote(session.Text(IDOK)));
-    session.Post(session.Item(IDOK), BM_CLICK);
+    session.PostClick(IDOK);
     ExpectCleanExit(session);
 }
 

@@ -172,9 +172,10 @@ void Session::Start() {
     std::string commandLine = "\"" + m_orvane + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
-    REQUIRE(CreateProcessA(m_orvane.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                           m_folder.c_str(), &startup, &m_process),
-            "cannot start " << Quote(m_orvane) << ", error " << GetLastError());
+    const BOOL started = CreateProcessA(m_orvane.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                                        0, nullptr, m_folder.c_str(), &startup, &m_process);
+    const DWORD error = GetLastError();
+    REQUIRE(started, "cannot start " << Quote(m_orvane) << ", error " << error);
     WaitForInputIdle(m_process.hProcess, kStartTimeoutMs);
     const bool shown = WaitUntil(
         [&] {
@@ -205,6 +206,8 @@ void Session::SetText(int id, const std::string& text) {
 }
 
 void Session::Click(int id) { SendToProgram(Item(id), BM_CLICK, 0, 0); }
+
+void Session::PostClick(int id) { PostMessageW(Item(id), BM_CLICK, 0, 0); }
 
 int Session::Check(int id) const { return static_cast<int>(SendToProgram(Item(id), BM_GETCHECK, 0, 0)); }
 

@@ -43,8 +43,11 @@ public:
     std::string Text(int id) const { return Text(Item(id)); }
     void SetText(int id, const std::string& text);
 
-    // Buttons: BM_CLICK waits until the program has handled the click.
+    // Buttons: Click waits until the program has handled the click; PostClick returns at
+    // once, for a click whose handler opens a nested loop (a message box, the file picker)
+    // or ends the program.
     void Click(int id);
+    void PostClick(int id);
     int Check(int id) const;
 
     // List boxes.
