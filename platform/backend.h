@@ -10,6 +10,8 @@
 #include <cstdint>
 
 class CDialog;
+struct PickerRequest;
+struct PickerChoice;
 
 namespace backend {
 
@@ -28,6 +30,11 @@ intptr_t RunModal(CDialog& dialog, Handle owner);
 void EndModal(CDialog& dialog, int result);
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type);
+
+// Shows the file picker that the request describes (platform/filedialog.h), modal to its
+// owner. IDOK with the user's choice in `choice`; IDCANCEL when the user cancelled; -1 when
+// the picker could not be shown.
+int RunFilePicker(const PickerRequest& request, PickerChoice& choice);
 
 // The application's restart registration with the system, if it has one.
 void RegisterRestart(uint32_t flags);

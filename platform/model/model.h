@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/filedialog.h"
 #include "platform/types.h"
 #include "platform/model/sorted_entries.h"
 
@@ -86,5 +87,24 @@ int Check(const CWnd& dialog, int id);
 
 // The window of a handle, for tests that look beneath the wrappers.
 Window* FromHandle(void* handle);
+
+// ---- the scripted file picker (platform/model/filedialog_model.cpp) ----------------------
+// Each picker that opens takes the next answer a test queued, in order; with none left the
+// user cancels. Every request is kept so that a test can read what the picker was asked.
+
+// The user chooses these names in the folder, in the picker's order (one name: one file).
+// `unrepresentable` more were chosen whose names the ANSI code page cannot hold.
+void PickFiles(const CString& folder, const std::vector<CString>& names,
+               int unrepresentable = 0);
+// The user chooses the file of this full path.
+void PickPath(const CString& path);
+// The user cancels or closes the picker.
+void CancelPicker();
+// The picker cannot be shown at all.
+void FailPicker();
+// What every picker shown since the last reset was asked, in order.
+const std::vector<PickerRequest>& PickerRequests();
+// Forgets the queued answers and the requests (Reset does this too).
+void ResetPicker();
 
 } // namespace model

@@ -162,6 +162,7 @@ void Close(CDialog& dialog) {
 void Reset() {
     MessageBoxes().clear();
     Script() = nullptr;
+    ResetPicker();
 }
 
 Window* FromHandle(void* handle) { return static_cast<Window*>(handle); }

@@ -1,0 +1,284 @@
+// The file picker's shared part: the request built from the record, the selection buffer
+// written from the user's choice, and the results read back from it. Only the picker's own
+// window differs between backends (backend::RunFilePicker).
+#include "platform/filedialog.h"
+
+#include "platform/backend.h"
+#include "platform/system.h"
+
+#include <cstring>
+#include <string>
+
+namespace filedialog {
+
+namespace {
+
+// Windows accepts "/" as well as "\" between folders; on POSIX a "\" is an ordinary byte
+// of a name.
+bool IsSeparator(unsigned char byte) {
+    if (sys::kPathSeparator[0] == '\\')
+        return byte == '\\' || byte == '/';
+    return byte == '/';
+}
+
+// The folder that holds the file: the path up to its last separator, which is kept only
+// when the folder is the root. Empty when the path names no folder.
+CString FolderOf(const CString& path) {
+    const int offset = NameOffset(path);
+    if (offset == 0)
+        return CString();
+    const CString withSeparator = path.Left(offset);
+    return IsRootFolder(withSeparator) ? withSeparator : path.Left(offset - 1);
+}
+
+} // namespace
+
+std::vector<PickerFileType> SplitFilter(const char* text) {
+    std::vector<PickerFileType> types;
+    if (text == nullptr)
+        return types;
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0';) {
+        if (sys::IsLeadByte(*p) && p[1] != '\0') {
+            piece.append(reinterpret_cast<const char*>(p), 2);
+            p += 2;
+        } else if (*p == '|') {
+            pieces.push_back(piece);
+            piece.clear();
+            ++p;
+        } else {
+            piece += static_cast<char>(*p++);
+        }
+    }
+    if (!piece.empty())
+        pieces.push_back(piece);
+    for (size_t i = 0; i + 1 < pieces.size(); i += 2) {
+        // A type without a pattern would match nothing the user could pick.
+        if (pieces[i + 1].empty())
+            continue;
+        PickerFileType type;
+        type.pattern = CString(pieces[i + 1]);
+        type.description = CString(pieces[i].empty() ? pieces[i + 1] : pieces[i]);
+        types.push_back(type);
+    }
+    return types;
+}
+
+bool IsRootFolder(const CString& folder) {
+    if (sys::kPathSeparator[0] == '\\')
+        return folder.GetLength() == 3 && folder.GetAt(1) == ':' && folder.GetAt(2) == '\\';
+    return folder == "/";
+}
+
+int NameOffset(const CString& path) {
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(path.GetString());
+    const int length = path.GetLength();
+    int offset = 0;
+    for (int i = 0; i < length; ++i) {
+        if (sys::IsLeadByte(text[i]) && i + 1 < length) {
+            ++i;
+            continue;
+        }
+        if (IsSeparator(text[i]))
+            offset = i + 1;
+    }
+    return offset;
+}
+
+int WriteSelection(const std::vector<CString>& paths, char* buffer, size_t size,
+                   uint16_t* firstNameOffset) {
+    if (firstNameOffset != nullptr)
+        *firstNameOffset = 0;
+    if (buffer == nullptr || size == 0)
+        return 0;
+    std::memset(buffer, 0, size < 2 ? size : 2);
+    if (paths.empty())
+        return 0;
+
+    auto offsetField = [](size_t offset) {
+        return static_cast<uint16_t>(offset > 0xFFFF ? 0xFFFF : offset);
+    };
+
+    if (paths.size() == 1) {
+        // The full path, its zero and the closing zero.
+        const CString& path = paths.front();
+        const size_t length = static_cast<size_t>(path.GetLength());
+        if (length == 0 || length + 2 > size)
+            return 0;
+        std::memcpy(buffer, path.GetString(), length);
+        buffer[length] = '\0';
+        buffer[length + 1] = '\0';
+        if (firstNameOffset != nullptr)
+            *firstNameOffset = offsetField(static_cast<size_t>(NameOffset(path)));
+        return 1;
+    }
+
+    // The folder of the first file stands for all of them, as the system reports it.
+    const CString folder = FolderOf(paths.front());
+    const size_t folderLength = static_cast<size_t>(folder.GetLength());
+    // The folder, its zero, at least one name of one byte with its zero, and the closing zero.
+    if (folderLength == 0 || folderLength + 4 > size)
+        return 0;
+    std::memcpy(buffer, folder.GetString(), folderLength + 1);
+    size_t at = folderLength + 1;
+    int stored = 0;
+    for (const CString& path : paths) {
+        const int offset = NameOffset(path);
+        const size_t nameLength = static_cast<size_t>(path.GetLength() - offset);
+        if (nameLength == 0)
+            continue;
+        // One byte stays back for the closing zero.
+        const size_t room = size - at - 1;
+        if (nameLength + 1 <= room) {
+            std::memcpy(buffer + at, path.GetString() + offset, nameLength);
+            buffer[at + nameLength] = '\0';
+            at += nameLength + 1;
+            ++stored;
+        } else if (room < 2) {
+            break; // not even a one-byte name fits any more
+        }
+    }
+    buffer[at] = '\0';
+    if (stored == 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    if (firstNameOffset != nullptr)
+        *firstNameOffset = offsetField(folderLength + 1);
+    return stored;
+}
+
+} // namespace filedialog
+
+// ---- CFileDialog ---------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+
+CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, const char* fileName,
+                         uint32_t flags, const char* filter, CWnd* parent, uint32_t recordSize,
+                         BOOL modernStyle)
+    : CDialog(0, parent), m_bOpenFileDialog(openFileDialog), m_bModernStyle(modernStyle),
+      m_strFilter(filter), m_strDefaultExtension(defaultExtension) {
+    m_ofn.lStructSize = recordSize != 0 ? recordSize : static_cast<uint32_t>(sizeof(m_ofn));
+    m_ofn.Flags = flags;
+    m_ofn.lpstrFilter = filter != nullptr ? m_strFilter.GetString() : nullptr;
+    m_ofn.lpstrDefExt = defaultExtension != nullptr ? m_strDefaultExtension.GetString() : nullptr;
+    m_ofn.lpstrFile = m_szFileName;
+    m_ofn.nMaxFile = kOwnBufferSize;
+    // A proposed name is taken only whole: a cut one would name another file.
+    if (fileName != nullptr && std::strlen(fileName) < sizeof(m_szFileName))
+        std::memcpy(m_szFileName, fileName, std::strlen(fileName) + 1);
+}
+
+CFileDialog::~CFileDialog() = default;
+
+intptr_t CFileDialog::DoModal() {
+    m_nUnrepresentable = 0;
+    m_ofn.nFileOffset = 0;
+    char* buffer = m_ofn.lpstrFile;
+    const size_t size = m_ofn.nMaxFile;
+    // Without a buffer there is nowhere to put a choice: the picker is not shown.
+    if (buffer == nullptr || size == 0)
+        return IDCANCEL;
+
+    PickerRequest request;
+    void* owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
+    if (owner == nullptr) {
+        CWinApp* app = AfxGetApp();
+        if (app != nullptr && app->m_pMainWnd != nullptr)
+            owner = app->m_pMainWnd->m_hWnd;
+    }
+    m_ofn.hwndOwner = owner;
+    request.owner = owner;
+    request.open = m_bOpenFileDialog != FALSE;
+    request.flags = m_ofn.Flags;
+    request.multiSelect = (m_ofn.Flags & OFN_ALLOWMULTISELECT) != 0;
+    request.title = m_ofn.lpstrTitle;
+    request.initialFolder = m_ofn.lpstrInitialDir;
+    request.defaultExtension = m_ofn.lpstrDefExt;
+    request.filterText = m_ofn.lpstrFilter;
+    request.fileTypes = filedialog::SplitFilter(m_ofn.lpstrFilter);
+    const uint32_t index = m_ofn.nFilterIndex;
+    request.fileTypeIndex =
+        index >= 1 && index <= request.fileTypes.size() ? static_cast<int>(index) - 1 : 0;
+
+    // The buffer's text is the proposed name; the rest of it is cleared, so that what the
+    // choice leaves there is all there is.
+    const size_t proposed = strnlen(buffer, size);
+    if (proposed < size) {
+        request.fileName = CString(buffer, static_cast<int>(proposed));
+        std::memset(buffer + proposed, 0, size - proposed);
+    } else {
+        std::memset(buffer, 0, size);
+    }
+
+    PickerChoice choice;
+    const int result = backend::RunFilePicker(request, choice);
+    if (result != IDOK)
+        return IDCANCEL;
+    m_nUnrepresentable = choice.unrepresentable;
+    uint16_t offset = 0;
+    const int stored = filedialog::WriteSelection(choice.paths, buffer, size, &offset);
+    m_ofn.nFileOffset = offset;
+    return stored > 0 ? IDOK : IDCANCEL;
+}
+
+bool CFileDialog::IsSingleFile() const {
+    const char* buffer = m_ofn.lpstrFile;
+    const size_t size = m_ofn.nMaxFile;
+    if (buffer == nullptr || size == 0 || buffer[0] == '\0')
+        return false;
+    const size_t first = strnlen(buffer, size);
+    return first + 1 >= size || buffer[first + 1] == '\0';
+}
+
+POSITION CFileDialog::GetStartPosition() const {
+    const char* buffer = m_ofn.lpstrFile;
+    const size_t size = m_ofn.nMaxFile;
+    if (buffer == nullptr || size == 0 || buffer[0] == '\0')
+        return nullptr;
+    if (IsSingleFile())
+        return reinterpret_cast<POSITION>(const_cast<char*>(buffer));
+    return reinterpret_cast<POSITION>(const_cast<char*>(buffer + strnlen(buffer, size) + 1));
+}
+
+CString CFileDialog::GetPathName() const {
+    const char* buffer = m_ofn.lpstrFile;
+    const size_t size = m_ofn.nMaxFile;
+    if (buffer == nullptr || size == 0)
+        return CString();
+    return CString(buffer, static_cast<int>(strnlen(buffer, size)));
+}
+
+CString CFileDialog::GetFileName() const {
+    if (!IsSingleFile())
+        return CString();
+    const CString path = GetPathName();
+    return path.Mid(filedialog::NameOffset(path));
+}
+
+CString CFileDialog::GetNextPathName(POSITION& position) const {
+    const char* buffer = m_ofn.lpstrFile;
+    const size_t size = m_ofn.nMaxFile;
+    if (position == nullptr || buffer == nullptr || size == 0) {
+        position = nullptr;
+        return CString();
+    }
+    if (IsSingleFile()) {
+        position = nullptr;
+        return GetPathName();
+    }
+    const char* end = buffer + size;
+    const char* name = reinterpret_cast<const char*>(position);
+    const size_t nameLength = strnlen(name, static_cast<size_t>(end - name));
+    const CString folder = GetPathName();
+    CString path = folder;
+    if (!filedialog::IsRootFolder(folder))
+        path += sys::kPathSeparator;
+    path += CString(name, static_cast<int>(nameLength));
+    const char* next = name + nameLength + 1;
+    position = next < end && *next != '\0' ? reinterpret_cast<POSITION>(const_cast<char*>(next))
+                                           : nullptr;
+    return path;
+}
