@@ -1,0 +1,102 @@
+#include "run_fixture.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#if !defined(_WIN32)
+#include <iconv.h>
+#endif
+
+namespace renametest {
+
+const MessagePiece kMessagePieces[10] = {
+    {nullptr, 0},
+    {" と同じ名前のファイルが存在するか、\n", 36},
+    {"元ファイルがみつかりません。\n", 29},
+    {"処理を中止しました。\n\n", 22},
+    {"リネームされたファイルリストの中にある\n", 39},
+    {nullptr, 0},
+    {" は、作成されていません。\n\n", 27},
+    {"プログレシブバーが途中で止まっていますが\n", 41},
+    {"このまま、ヘッダを再度指定するか、「ＯＫ］\n", 43},
+    {"ボタンを押して終了してください。\n", 33},
+};
+
+std::string FailureMessage(const std::string& newName) {
+    std::string text;
+    for (const MessagePiece& piece : kMessagePieces)
+        text += piece.text ? piece.text : newName;
+    return text;
+}
+
+std::string ToCodePage932(const std::string& text) {
+#if defined(_WIN32)
+    return text;
+#else
+    iconv_t convert = iconv_open("CP932", "UTF-8");
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("no UTF-8 to CP932 conversion");
+    std::string in = text;
+    std::string out(text.size() * 2 + 16, '\0');
+    char* from = in.data();
+    size_t fromLeft = in.size();
+    char* to = out.data();
+    size_t toLeft = out.size();
+    const size_t result = iconv(convert, &from, &fromLeft, &to, &toLeft);
+    iconv_close(convert);
+    if (result == static_cast<size_t>(-1))
+        throw std::runtime_error("text not in code page 932: " + text);
+    out.resize(out.size() - toLeft);
+    return out;
+#endif
+}
+
+Files FoldNamesWhereCaseIsIgnored(const Files& files) {
+#if defined(_WIN32)
+    Files folded;
+    for (const auto& [name, content] : files) {
+        std::string lower = name;
+        for (char& ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        folded[lower] = content;
+    }
+    return folded;
+#else
+    return files;
+#endif
+}
+
+Session::Session() {
+    model::Reset();
+    model::Open(dialog);
+    Set(IDC_DIRECTORY, dir.path());
+}
+
+Session::~Session() { model::Close(dialog); }
+
+void Session::Make(const std::vector<std::string>& names) const {
+    for (const std::string& name : names)
+        dir.Write(name, ContentOf(name));
+}
+
+void Session::Select(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        dialog.m_listSelected.AddString(name.c_str());
+    dialog.m_nSelectedCount = static_cast<int>(names.size());
+}
+
+std::vector<std::string> Session::Results() const {
+    std::vector<std::string> names;
+    for (const CString& entry : model::Entries(dialog, IDC_RENAMED_LIST))
+        names.push_back(entry.str());
+    return names;
+}
+
+std::vector<std::string> Session::Messages() const {
+    std::vector<std::string> texts;
+    for (const model::MessageBoxRecord& box : model::MessageBoxes())
+        texts.push_back(box.text.str());
+    return texts;
+}
+
+} // namespace renametest

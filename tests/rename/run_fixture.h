@@ -1,0 +1,66 @@
+// A main dialog opened on the model backend over a temporary working folder, with the
+// selection list filled as Browse would fill it, and the readings the rename tests compare.
+#pragma once
+
+#include "dialog/orvane_dialog.h"
+#include "platform/model/model.h"
+#include "support/temp_dir.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace renametest {
+
+using Files = std::map<std::string, std::string>;
+
+// The failure message's pieces in order; a null text stands for the failed new name. Each
+// text carries its own line feeds, and bytes is its length in code page 932.
+struct MessagePiece {
+    const char* text;
+    size_t bytes;
+};
+extern const MessagePiece kMessagePieces[10];
+
+// The failure message of a run whose entry `newName` failed, byte for byte.
+std::string FailureMessage(const std::string& newName);
+// The text in code page 932, the bytes the users' systems show; the Windows build's texts
+// are in it already.
+std::string ToCodePage932(const std::string& text);
+
+// On a system whose names ignore case a case-only rename may keep the old spelling: there
+// the names are compared with ASCII letters folded to lower case; elsewhere as they are.
+Files FoldNamesWhereCaseIsIgnored(const Files& files);
+
+// One dialog over one fresh folder; the recorded message boxes start empty.
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Writes each file with content of its own (ContentOf(name)).
+    void Make(const std::vector<std::string>& names) const;
+    // Adds the names to the selection list in the given (picker's) order; the list sorts
+    // them. The selected count becomes their number, as after a Browse.
+    void Select(const std::vector<std::string>& names);
+    void Set(int id, const std::string& text) { model::SetText(dialog, id, text.c_str()); }
+    std::string Text(int id) const { return model::Text(dialog, id).str(); }
+    // The result list's entries, in its order.
+    std::vector<std::string> Results() const;
+    const model::Window& Bar() const { return *model::Find(dialog, IDC_PROGRESS); }
+    // Clicks "Start Change", as the user does.
+    void Start() { model::Click(dialog, IDC_START_CHANGE); }
+    // The texts of the message boxes shown so far.
+    std::vector<std::string> Messages() const;
+    Files Folder(const std::string& subfolder = "") const { return dir.Files(subfolder); }
+    std::string Path(const std::string& name) const { return dir / name; }
+
+    static std::string ContentOf(const std::string& name) { return "content of " + name; }
+
+    testsupport::TempDir dir;
+    COrvane dialog;
+};
+
+} // namespace renametest
