@@ -1,0 +1,48 @@
+// Runs a copy of this test program as a child process whose dialog reads a real preset
+// file: the child runs the reporter test only, opens the dialog on the model backend, and
+// writes down what the preset reached (control texts, current directory, copy destination)
+// for the parent to check.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace presettest {
+
+// What the child saw, each text byte for byte.
+struct Report {
+    std::string directory;  // control 1000
+    std::string extFilter;  // control 1013
+    std::string extName;    // control 1016
+    std::string copyDest;   // m_strCopyDest
+    std::string moduleFolder;
+    std::string cwdBefore;  // the current directory before the dialog opened
+    std::string cwdAfter;
+};
+
+// The environment variable that names the report file; the reporter test writes there.
+extern const char kReportVariable[];
+
+// The full path of the running test program.
+std::string SelfPath();
+
+// Runs the program with the arguments in the folder, with the extra environment
+// variables, its output going to the log file, and waits for it. Returns its exit status,
+// or -1 when it could not be run.
+int RunProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::string& folder,
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const std::string& logPath);
+
+// Runs the program's reporter test in the folder and reads what it wrote. On failure
+// returns false and says why in `error`, with the child's output.
+bool RunReporter(const std::string& program, const std::string& folder,
+                 const std::string& reportPath, Report& report, std::string& error);
+
+// Writes and reads the report file: each text as its length, a colon, its bytes and a line
+// feed, so that texts holding line ends or any other byte survive.
+void WriteReport(const std::string& path, const Report& report);
+bool ReadReport(const std::string& path, Report& report);
+
+} // namespace presettest

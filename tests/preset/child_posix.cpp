@@ -1,0 +1,87 @@
+#include "child.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace presettest {
+
+namespace {
+
+// Opens the path one component at a time where it is longer than PATH_MAX, so that a
+// program or folder that deep can be reached too.
+int OpenPath(const std::string& path, int flags) {
+    const int direct = open(path.c_str(), flags | O_CLOEXEC);
+    if (direct >= 0 || errno != ENAMETOOLONG)
+        return direct;
+    int at = open(!path.empty() && path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    size_t from = 0;
+    while (at >= 0) {
+        size_t end = path.find('/', from);
+        const bool last = end == std::string::npos;
+        if (last)
+            end = path.size();
+        if (end > from) {
+            const std::string part = path.substr(from, end - from);
+            const int next =
+                openat(at, part.c_str(), (last ? flags : O_RDONLY | O_DIRECTORY) | O_CLOEXEC);
+            close(at);
+            at = next;
+        }
+        if (last)
+            break;
+        from = end + 1;
+    }
+    return at;
+}
+
+} // namespace
+
+std::string SelfPath() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+int RunProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::string& folder,
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const std::string& logPath) {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log < 0 || dup2(log, STDOUT_FILENO) < 0 || dup2(log, STDERR_FILENO) < 0)
+            _exit(125);
+        // Through descriptors, so that neither the program's path nor the folder's has to
+        // fit PATH_MAX.
+        const int here = OpenPath(folder, O_RDONLY | O_DIRECTORY);
+        const int executable = OpenPath(program, O_RDONLY);
+        if (here < 0 || fchdir(here) != 0 || executable < 0)
+            _exit(126);
+        fexecve(executable, pointers.data(), environ);
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace presettest

@@ -1,0 +1,65 @@
+#include <windows.h>
+
+#include "child.h"
+
+#include <string>
+
+namespace presettest {
+
+namespace {
+
+// The arguments here hold no quotes; a quoted one may hold spaces.
+std::string Quote(const std::string& arg) {
+    return arg.find_first_of(" \t") == std::string::npos ? arg : "\"" + arg + "\"";
+}
+
+} // namespace
+
+std::string SelfPath() {
+    char path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
+    return length > 0 && length < sizeof(path) ? std::string(path, length) : std::string();
+}
+
+int RunProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::string& folder,
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const std::string& logPath) {
+    std::string commandLine = Quote(program);
+    for (const std::string& arg : args)
+        commandLine += " " + Quote(arg);
+    // The child inherits this process's environment block.
+    for (const auto& [name, value] : environment)
+        SetEnvironmentVariableA(name.c_str(), value.c_str());
+
+    // Only the log's handle is made inheritable, so the child gets nothing else of ours.
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    const HANDLE log = CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    if (log != INVALID_HANDLE_VALUE) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = log;
+        startup.hStdError = log;
+    }
+    PROCESS_INFORMATION process = {};
+    const BOOL started =
+        CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr,
+                       log != INVALID_HANDLE_VALUE, 0, nullptr, folder.c_str(), &startup, &process);
+    for (const auto& [name, value] : environment)
+        SetEnvironmentVariableA(name.c_str(), nullptr);
+    if (log != INVALID_HANDLE_VALUE)
+        CloseHandle(log);
+    if (!started)
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
+} // namespace presettest

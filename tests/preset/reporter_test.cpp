@@ -1,0 +1,43 @@
+// The child's side: run only when a parent test starts this program with the reporter
+// filter (it is disabled otherwise). It opens the dialog, whose initialisation reads the
+// preset beside this copy of the program, and writes down what reached the dialog.
+#include "child.h"
+
+#include "dialog/orvane_dialog.h"
+#include "platform/model/model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::string CurrentDirectory() {
+    std::vector<char> buffer(static_cast<size_t>(sys::kMaxPathBytes) + 1, '\0');
+    const uint32_t length =
+        sys::GetCurrentDirectoryA(static_cast<uint32_t>(buffer.size()), buffer.data());
+    return length > 0 && length < buffer.size() ? std::string(buffer.data(), length)
+                                                : std::string();
+}
+
+} // namespace
+
+TEST(PresetChild, DISABLED_ReportWhatThePresetReached) {
+    const char* reportPath = std::getenv(presettest::kReportVariable);
+    ASSERT_NE(reportPath, nullptr) << "run by a parent test only";
+
+    presettest::Report report;
+    report.cwdBefore = CurrentDirectory();
+    model::Reset();
+    COrvane dialog;
+    model::Open(dialog);
+    report.directory = model::Text(dialog, IDC_DIRECTORY).str();
+    report.extFilter = model::Text(dialog, IDC_EXT_FILTER).str();
+    report.extName = model::Text(dialog, IDC_EXT_NAME).str();
+    report.copyDest = dialog.m_strCopyDest.str();
+    report.cwdAfter = CurrentDirectory();
+    report.moduleFolder = dialog.GetModuleFolder().str();
+    model::Close(dialog);
+    presettest::WriteReport(reportPath, report);
+}
