@@ -42,13 +42,6 @@ CDialog* DialogOf(HWND window) {
     return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
-// Answers a message on behalf of the dialog: the result goes through DWLP_MSGRESULT and the
-// procedure reports the message as handled.
-INT_PTR Answer(HWND window, LRESULT result) {
-    SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
-    return TRUE;
-}
-
 INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         CDialog* dialog = reinterpret_cast<CDialog*>(lParam);
@@ -67,10 +60,6 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         // The close box, Close on the system menu and Alt+F4 all end here.
         dialog->HandleCommand(IDCANCEL, BN_CLICKED);
         return TRUE;
-    case DM_GETDEFID:
-        // The template has no default button. Without this answer the dialog manager would
-        // name IDOK, and a single-line edit hands Enter to the default button.
-        return Answer(window, 0);
     case WM_NCDESTROY:
         if (ModalRun* run = FindRun(*dialog))
             run->window = nullptr;
