@@ -1,0 +1,50 @@
+// Win32 system services: the separator and name limits, the ANSI code page's lead-byte rule,
+// machine and user names, the current directory, the executable's path and folder creation.
+// Each is the system's own call; the wrappers only bridge our fixed-width sizes to DWORD.
+#include "platform/win32/win32.h"
+
+#include "platform/system.h"
+
+#include <direct.h>
+
+namespace sys {
+
+const char kPathSeparator[] = "\\";
+const int kMaxNameBytes = 255;
+const int kMaxPathBytes = MAX_PATH - 1;
+
+bool IsLeadByte(unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
+
+BOOL GetComputerNameA(char* buffer, uint32_t* size) {
+    if (size == nullptr)
+        return FALSE;
+    DWORD room = *size;
+    const BOOL ok = ::GetComputerNameA(buffer, &room);
+    *size = room;
+    return ok;
+}
+
+BOOL GetUserNameA(char* buffer, uint32_t* size) {
+    if (size == nullptr)
+        return FALSE;
+    DWORD room = *size;
+    const BOOL ok = ::GetUserNameA(buffer, &room);
+    *size = room;
+    return ok;
+}
+
+uint32_t GetCurrentDirectoryA(uint32_t size, char* buffer) {
+    return ::GetCurrentDirectoryA(size, buffer);
+}
+
+BOOL SetCurrentDirectoryA(const char* folder) {
+    return folder != nullptr && ::SetCurrentDirectoryA(folder) ? TRUE : FALSE;
+}
+
+uint32_t GetModuleFileNameA(void* module, char* buffer, uint32_t size) {
+    return ::GetModuleFileNameA(static_cast<HMODULE>(module), buffer, size);
+}
+
+int _mkdir(const char* folder) { return folder != nullptr ? ::_mkdir(folder) : -1; }
+
+} // namespace sys
