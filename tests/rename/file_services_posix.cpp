@@ -1,0 +1,191 @@
+// The POSIX side of CFile::Rename and sys::CopyFileA: two names of one file, symbolic links,
+// permission bits, and the fallbacks taken where the kernel or the file system refuses
+// RENAME_NOREPLACE or copy_file_range.
+#include "platform/system.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <map>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using testsupport::TempDir;
+
+bool Renames(const std::string& oldPath, const std::string& newPath) {
+    try {
+        CFile::Rename(oldPath.c_str(), newPath.c_str());
+    } catch (CFileException* error) {
+        error->Delete();
+        return false;
+    }
+    return true;
+}
+
+// Every entry of the folder, symbolic links and hidden names included.
+std::map<std::string, std::string> Entries(const TempDir& dir) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        entries[name] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry.path()).string()
+                                           : testsupport::ReadFile(entry.path().string());
+    }
+    return entries;
+}
+
+// Checks that hold with or without the kernel's help, on a fresh folder. Returns what went
+// wrong, empty when all held.
+std::string CheckRenameAndCopy() {
+    std::string wrong;
+    auto expect = [&](bool held, const char* what) {
+        if (!held)
+            wrong += std::string(what) + "; ";
+    };
+    TempDir dir;
+    dir.Write("a.jpg", "A");
+    dir.Write("b.jpg", "B");
+    expect(Renames(dir / "a.jpg", dir / "c.jpg"), "a plain rename");
+    expect(!Renames(dir / "c.jpg", dir / "b.jpg"), "a rename onto an existing name fails");
+    expect(!Renames(dir / "x.jpg", dir / "y.jpg"), "a rename of a missing file fails");
+    expect(Entries(dir) == Files{{"b.jpg", "B"}, {"c.jpg", "A"}}, "the folder after renames");
+
+    std::string big(300 * 1024, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i % 251);
+    dir.Write("big.jpg", big);
+    expect(sys::CopyFileA((dir / "big.jpg").c_str(), (dir / "copy.jpg").c_str(), TRUE) == TRUE,
+           "a copy");
+    expect(testsupport::ReadFile(dir / "copy.jpg") == big, "the copy's bytes");
+    expect(sys::CopyFileA((dir / "b.jpg").c_str(), (dir / "copy.jpg").c_str(), TRUE) == FALSE,
+           "a copy onto an existing name fails");
+    expect(testsupport::ReadFile(dir / "copy.jpg") == big, "the existing file is kept");
+    return wrong;
+}
+
+TEST(PosixRename, TwoNamesOfOneFileAndSymbolicLinksAreNeverLost) {
+    struct LinkCase {
+        const char* what;
+        std::function<void(const TempDir&)> make;
+        std::string oldName;
+        std::string newName;
+        bool renamed;
+        Files after;
+    };
+    const LinkCase cases[] = {
+        // A second hard link is a name of its own: never replaced, even by its own file.
+        {"a hard link under the new name",
+         [](const TempDir& d) { ASSERT_EQ(link((d / "a.jpg").c_str(), (d / "b.jpg").c_str()), 0); },
+         "a.jpg", "b.jpg", false, {{"a.jpg", "A"}, {"b.jpg", "A"}}},
+        // Another spelling of the same path names the same entry: done, nothing changes.
+        {"another spelling of the same path", [](const TempDir&) {}, "a.jpg", "./a.jpg", true,
+         {{"a.jpg", "A"}}},
+        {"a dangling symbolic link under the new name",
+         [](const TempDir& d) { ASSERT_EQ(symlink("nowhere", (d / "b.jpg").c_str()), 0); },
+         "a.jpg", "b.jpg", false, {{"a.jpg", "A"}, {"b.jpg", "-> nowhere"}}},
+        {"a symbolic link is renamed, not its target",
+         [](const TempDir& d) { ASSERT_EQ(symlink("a.jpg", (d / "l.jpg").c_str()), 0); },
+         "l.jpg", "m.jpg", true, {{"a.jpg", "A"}, {"m.jpg", "-> a.jpg"}}},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.Write("a.jpg", "A");
+        c.make(dir);
+        EXPECT_EQ(Renames(dir / c.oldName, dir / c.newName), c.renamed);
+        // No spare name from a two-step rename is left behind either.
+        EXPECT_EQ(Entries(dir), c.after);
+    }
+}
+
+TEST(PosixCopy, KeepsThePermissionBits) {
+    for (const mode_t mode : {mode_t{0640}, mode_t{0444}, mode_t{0755}}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        dir.Write("source.jpg", "S");
+        ASSERT_EQ(chmod((dir / "source.jpg").c_str(), mode), 0);
+        ASSERT_TRUE(sys::CopyFileA((dir / "source.jpg").c_str(), (dir / "copy.jpg").c_str(), TRUE));
+        struct stat info {};
+        ASSERT_EQ(stat((dir / "copy.jpg").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(testsupport::ReadFile(dir / "copy.jpg"), "S");
+    }
+}
+
+// Runs the checks in a child process whose kernel answers renameat2 with EINVAL (a file
+// system that refuses RENAME_NOREPLACE) and copy_file_range with ENOSYS, so that the link
+// and the read-and-write paths are the ones taken.
+TEST(PosixFallbacks, RenameAndCopyHoldWithoutTheKernelsHelp) {
+#if defined(__x86_64__)
+    const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+    GTEST_SKIP() << "no system call filter for this architecture";
+    const unsigned arch = 0;
+#endif
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        struct sock_filter rules[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_copy_file_range, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        struct sock_fprog program = {static_cast<unsigned short>(sizeof(rules) / sizeof(rules[0])),
+                                     rules};
+        std::string wrong;
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+            wrong = "skip: no system call filter here";
+        } else if (syscall(SYS_renameat2, AT_FDCWD, "/nonexistent-a", AT_FDCWD, "/nonexistent-b",
+                           0) != -1 ||
+                   errno != EINVAL) {
+            wrong = "the filter did not take";
+        } else {
+            wrong = CheckRenameAndCopy();
+        }
+        const ssize_t ignored = write(pipeEnds[1], wrong.data(), wrong.size());
+        (void)ignored;
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+        report.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (report.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << report;
+    EXPECT_EQ(report, "");
+    // And the same checks with the kernel's help, in this process.
+    EXPECT_EQ(CheckRenameAndCopy(), "");
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// The two file services of the run, CFile::Rename and sys::CopyFileA, on the platform's own
+// system backend: neither ever replaces a file, and a failed copy leaves nothing behind.
+#include "platform/system.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+using testsupport::TempDir;
+
+const std::string kSep = sys::kPathSeparator;
+
+// Distinct bytes throughout, zeros and high bytes included, and more than one copy chunk.
+std::string BigContent() {
+    std::string content(700 * 1024 + 13, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>((i * 7919 + i / 4096) & 0xff);
+    return content;
+}
+
+// Returns the cause of the exception Rename threw, or -1 when it did not throw.
+int RenameCause(const std::string& oldPath, const std::string& newPath) {
+    try {
+        CFile::Rename(oldPath.c_str(), newPath.c_str());
+    } catch (CFileException* error) {
+        const int cause = error->m_cause;
+        EXPECT_EQ(error->m_strFileName, oldPath.c_str());
+        error->Delete();
+        return cause;
+    }
+    return -1;
+}
+
+struct RenameCase {
+    const char* what;
+    std::string oldName;
+    std::string newName;
+    int cause; // -1: renamed
+    Files after;
+};
+
+TEST(FileRename, NeverReplacesAndThrowsOnEveryFailure) {
+    const std::string longName(static_cast<size_t>(sys::kMaxNameBytes) + 1, 'n');
+    std::string longPath;
+    while (static_cast<int>(longPath.size()) <= sys::kMaxPathBytes)
+        longPath += "." + kSep;
+    const Files both = {{"a.jpg", "A"}, {"b.jpg", "B"}};
+    const RenameCase cases[] = {
+        {"renames", "a.jpg", "c.jpg", -1, {{"c.jpg", "A"}, {"b.jpg", "B"}}},
+        {"the new name exists", "a.jpg", "b.jpg", CFileException::accessDenied, both},
+        {"the old file is missing", "x.jpg", "c.jpg", CFileException::fileNotFound, both},
+        {"the same path succeeds unchanged", "a.jpg", "a.jpg", -1, both},
+        {"the same path of a missing file", "x.jpg", "x.jpg", CFileException::fileNotFound, both},
+        {"doubled separators are taken", kSep + "a.jpg", kSep + "c.jpg", -1,
+         {{"c.jpg", "A"}, {"b.jpg", "B"}}},
+        {"a name past the limit", "a.jpg", longName, CFileException::badPath, both},
+        {"a path past the limit", "a.jpg", longPath + "c.jpg", CFileException::badPath, both},
+    };
+    for (const RenameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const auto& [name, content] : both)
+            dir.Write(name, content);
+        EXPECT_EQ(RenameCause(dir / c.oldName, dir / c.newName), c.cause);
+        EXPECT_EQ(dir.Files(), c.after);
+    }
+}
+
+TEST(FileCopy, CopiesBytesAndModificationTimeIntoANewFileOnly) {
+    TempDir dir;
+    const std::string content = BigContent();
+    dir.Write("source.jpg", content);
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(dir / "source.jpg", stamp);
+
+    ASSERT_TRUE(sys::CopyFileA((dir / "source.jpg").c_str(), (dir / "copy.jpg").c_str(), TRUE));
+    EXPECT_EQ(testsupport::ReadFile(dir / "copy.jpg"), content);
+    // Windows keeps times in 100 ns steps.
+    const auto kept = fs::last_write_time(dir / "copy.jpg");
+    EXPECT_LT(std::chrono::abs(kept - stamp), std::chrono::microseconds(1));
+
+    // An existing destination is never written, even by an identical copy.
+    dir.Write("taken.jpg", "already here");
+    EXPECT_FALSE(sys::CopyFileA((dir / "source.jpg").c_str(), (dir / "taken.jpg").c_str(), TRUE));
+    EXPECT_EQ(testsupport::ReadFile(dir / "taken.jpg"), "already here");
+
+    // Without fail-if-exists the destination is replaced whole.
+    EXPECT_TRUE(sys::CopyFileA((dir / "source.jpg").c_str(), (dir / "taken.jpg").c_str(), FALSE));
+    EXPECT_EQ(testsupport::ReadFile(dir / "taken.jpg"), content);
+    EXPECT_EQ(dir.Files().size(), 3u);
+}
+
+TEST(FileCopy, AFailedCopyReturnsFalseAndLeavesNoDestination) {
+    TempDir dir;
+    dir.Write("source.jpg", "S");
+    ASSERT_EQ(sys::_mkdir((dir / "folder").c_str()), 0);
+    const std::string longName(static_cast<size_t>(sys::kMaxNameBytes) + 1, 'n');
+    struct CopyCase {
+        const char* what;
+        std::string source;
+        std::string destination;
+    };
+    const CopyCase cases[] = {
+        {"the source is missing", dir / "missing.jpg", dir / "copy.jpg"},
+        {"the source is a folder", dir / "folder", dir / "copy.jpg"},
+        {"the destination folder is missing", dir / "source.jpg",
+         dir / ("absent" + kSep + "copy.jpg")},
+        {"the destination name is past the limit", dir / "source.jpg", dir / longName},
+    };
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(sys::CopyFileA(c.source.c_str(), c.destination.c_str(), TRUE));
+        EXPECT_EQ(dir.Files(), (Files{{"source.jpg", "S"}}));
+        EXPECT_TRUE(dir.Files("folder").empty());
+    }
+}
+
+} // namespace
