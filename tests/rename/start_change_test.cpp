@@ -362,7 +362,7 @@ TEST(StartChange, TheBarTakesTheLowSixteenBitsOfTheSelectedCount) {
         int endPos;
     };
     // The count of the last Browse, not of the list: past the bar's end it starts again.
-    for (const BarCase& c : {BarCase{65536 + 3, 3, 3}, BarCase{2, 2, 0}, BarCase{65536, 0, 0}}) {
+    for (const BarCase& c : {BarCase{65536 + 3, 3, 3}, BarCase{1, 1, 1}, BarCase{65536, 0, 0}}) {
         SCOPED_TRACE(c.selectedCount);
         Session s;
         s.Make(kSorted);
