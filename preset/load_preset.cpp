@@ -33,8 +33,8 @@ CString COrvane::GetModuleFolder() {
     CString folder;
     char* dir = folder.GetBuffer(static_cast<int>(room));
     std::memset(dir, 0, room);
-    const int split = sys::_splitpath_s(module, drive, sizeof(drive), dir, room, nullptr, 0,
-                                        nullptr, 0);
+    const int split =
+        sys::_splitpath_s(module, drive, sizeof(drive), dir, room, nullptr, 0, nullptr, 0);
     folder.ReleaseBuffer();
     if (split != 0 || folder.IsEmpty())
         return CString();

@@ -30,8 +30,8 @@ bool SplitPreset(const unsigned char* data, size_t length, Fields& fields) {
     // it reads past the data by as many zero bytes as there were separators. Those zeros
     // close the field written last; a restarted field 3 is cut after its new text by them.
     char* field = fields.text[0];
-    size_t at = 0;   // read position
-    size_t put = 0;  // write position inside `field`
+    size_t at = 0;  // read position
+    size_t put = 0; // write position inside `field`
     for (size_t step = 0; step < length; ++step) {
         if (ByteAt(data, length, at) == ' ') {
             field = fields.text[1][0] == '\0' ? fields.text[1] : fields.text[2];

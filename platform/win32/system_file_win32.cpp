@@ -45,7 +45,9 @@ int CauseOf(DWORD error) {
     throw new CFileException(CauseOf(error), static_cast<long>(error), path);
 }
 
-HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE AsHandle(intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
 
 } // namespace
 
@@ -60,8 +62,8 @@ CFile::CFile(const char* path, UINT openFlags) : m_handle(kNoHandle), m_path(pat
     if (std::strlen(path) > static_cast<size_t>(sys::kMaxPathBytes))
         Throw(ERROR_FILENAME_EXCED_RANGE, path);
 
-    const HANDLE handle = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         Throw(GetLastError(), path);
     m_handle = reinterpret_cast<intptr_t>(handle);

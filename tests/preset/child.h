@@ -12,12 +12,12 @@ namespace presettest {
 
 // What the child saw, each text byte for byte.
 struct Report {
-    std::string directory;  // control 1000
-    std::string extFilter;  // control 1013
-    std::string extName;    // control 1016
-    std::string copyDest;   // m_strCopyDest
+    std::string directory; // control 1000
+    std::string extFilter; // control 1013
+    std::string extName;   // control 1016
+    std::string copyDest;  // m_strCopyDest
     std::string moduleFolder;
-    std::string cwdBefore;  // the current directory before the dialog opened
+    std::string cwdBefore; // the current directory before the dialog opened
     std::string cwdAfter;
 };
 

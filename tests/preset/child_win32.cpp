@@ -2,6 +2,7 @@
 
 #include "child.h"
 
+#include <cstdio>
 #include <string>
 
 namespace presettest {
@@ -44,16 +45,29 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
         startup.hStdOutput = log;
         startup.hStdError = log;
     }
+    // Under load Wine now and then fails to bring a new process up and says
+    // ERROR_INTERNAL_ERROR; that is the runner's hiccup, not the program's, so try again.
     PROCESS_INFORMATION process = {};
-    const BOOL started =
-        CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr,
-                       log != INVALID_HANDLE_VALUE, 0, nullptr, folder.c_str(), &startup, &process);
+    BOOL started = FALSE;
+    DWORD why = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(200 * attempt);
+        started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr,
+                                 log != INVALID_HANDLE_VALUE, 0, nullptr, folder.c_str(), &startup,
+                                 &process);
+        why = started ? 0 : GetLastError();
+        if (why != ERROR_INTERNAL_ERROR)
+            break;
+    }
     for (const auto& [name, value] : environment)
         SetEnvironmentVariableA(name.c_str(), nullptr);
     if (log != INVALID_HANDLE_VALUE)
         CloseHandle(log);
-    if (!started)
+    if (!started) {
+        std::fprintf(stderr, "cannot start %s: error %lu\n", program.c_str(), why);
         return -1;
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 1;
     GetExitCodeProcess(process.hProcess, &status);

@@ -47,13 +47,13 @@ public:
     const std::string& path() const { return m_path; }
 
     bool Write(const std::string& name, const std::string& content, mode_t mode) {
-        const int fd = openat(m_fds.back(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              mode);
+        const int fd =
+            openat(m_fds.back(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0)
             return false;
         m_files.push_back(name);
-        const bool whole = write(fd, content.data(), content.size()) ==
-                           static_cast<ssize_t>(content.size());
+        const bool whole =
+            write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
         return close(fd) == 0 && whole;
     }
 

@@ -49,8 +49,8 @@ protected:
     static presettest::Report Run() {
         presettest::Report report;
         std::string error;
-        EXPECT_TRUE(presettest::RunReporter(program_, Start(), *folder_ / "report.txt", report,
-                                            error))
+        EXPECT_TRUE(
+            presettest::RunReporter(program_, Start(), *folder_ / "report.txt", report, error))
             << error;
         return report;
     }
@@ -98,14 +98,13 @@ const Case kCases[] = {
     {"field 2 of 6 bytes", "work *.jpeg", true, "work", "*.jpeg", "*.jpeg", "", true},
     {"field 2 of 7 bytes", "work *.jpeg2", true, "work", "*.jpeg2", "*.jpg", "", true},
     {"leading space", " *.png dest", true, "", "*.png", "*.png", "dest", false},
-    {"two spaces: the second opens field 2", "work  *.jpeg", true, "work", " *.jpeg", "*.jpg",
-     "", true},
+    {"two spaces: the second opens field 2", "work  *.jpeg", true, "work", " *.jpeg", "*.jpg", "",
+     true},
     {"three spaces: the third separates again", "work   *.png", true, "work", " ", " ", "*.png",
      true},
     {"space last after one value", "work ", true, "work", "", "", "", true},
     {"space last after two values", "work *.png ", true, "work", "*.png", "*.png", "", true},
-    {"space last after three values", "work *.png dest ", true, "work", "*.png", "*.png", "",
-     true},
+    {"space last after three values", "work *.png dest ", true, "work", "*.png", "*.png", "", true},
     {"more than three values", "work *.png first second last", true, "work", "*.png", "*.png",
      "last", true},
     {"a shorter last value is cut after its text", "work *.png longer d", true, "work", "*.png",
@@ -117,8 +116,8 @@ const Case kCases[] = {
      true},
     {"only one final line end is dropped", "work *.png dest\n\n", true, "work", "*.png", "*.png",
      "dest\n", true},
-    {"an inner line end is a field byte", "work\r\n *.png", true, "work\r\n", "*.png", "*.png",
-     "", false},
+    {"an inner line end is a field byte", "work\r\n *.png", true, "work\r\n", "*.png", "*.png", "",
+     false},
     {"a tab is a field byte", "work\t*.png", true, "work\t*.png", "", "", "", false},
     {"zero byte in field 1", "wo\0rk *.png dest"s, true, "wo", "*.png", "*.png", "dest", false},
     {"zero byte in field 3", "work *.png de\0st"s, true, "work", "*.png", "*.png", "de", true},
@@ -126,8 +125,8 @@ const Case kCases[] = {
     {"1001 bytes", Long(1001), false, "", "", "", "", false},
     {"1000 bytes and a line end", Long(1000) + "\n", false, "", "", "", "", false},
     {"field 3 of 255 bytes", "work *.png " + k255, true, "work", "*.png", "*.png", k255, true},
-    {"field 3 of 255 bytes and CRLF", "work *.png " + k255 + "\r\n", true, "work", "*.png",
-     "*.png", k255, true},
+    {"field 3 of 255 bytes and CRLF", "work *.png " + k255 + "\r\n", true, "work", "*.png", "*.png",
+     k255, true},
     {"field 3 of 256 bytes", "work *.png " + k255 + "d", false, "", "", "", "", false},
     {"field 1 of 256 bytes", k255 + "w *.png", false, "", "", "", "", false},
 };
@@ -154,8 +153,8 @@ TEST_F(PresetBesideProgram, EachCaseReachesTheDialogAsSplit) {
         EXPECT_EQ(report.extFilter, c.extFilter);
         EXPECT_EQ(report.extName, c.extName);
         EXPECT_EQ(report.copyDest, c.copyDest);
-        EXPECT_EQ(report.cwdAfter,
-                  c.entersWork ? report.cwdBefore + sys::kPathSeparator + "work" : report.cwdBefore);
+        EXPECT_EQ(report.cwdAfter, c.entersWork ? report.cwdBefore + sys::kPathSeparator + "work"
+                                                : report.cwdBefore);
     }
 }
 
@@ -182,8 +181,8 @@ TEST_F(PresetBesideProgram, AFileThatCannotBeReadAppliesNothing) {
     };
     const Refusal refusals[] = {
         {"missing", [](const std::string&) {}, false},
-        {"a folder of that name",
-         [](const std::string&) { fs::create_directory(PresetPath()); }, false},
+        {"a folder of that name", [](const std::string&) { fs::create_directory(PresetPath()); },
+         false},
         {"held by another process", WritePreset, true},
     };
     for (const Refusal& refusal : refusals) {
@@ -192,7 +191,8 @@ TEST_F(PresetBesideProgram, AFileThatCannotBeReadAppliesNothing) {
         // This process opens it shared with nobody, as the program itself does.
         std::unique_ptr<CFile> held;
         if (refusal.lock)
-            held = std::make_unique<CFile>(PresetPath().c_str(), CFile::modeRead | CFile::typeBinary);
+            held =
+                std::make_unique<CFile>(PresetPath().c_str(), CFile::modeRead | CFile::typeBinary);
         ExpectNothingApplied(Run());
         held.reset();
         TearDown();
@@ -232,8 +232,7 @@ TEST(CFileReading, ReadsTheWholeFileAndThrowsWhereItCannot) {
     const Refused refused[] = {
         {"missing", folder / "missing.bin", CFileException::fileNotFound},
         {"a folder", folder / "folder", CFileException::accessDenied},
-        {"too long a path",
-         folder / std::string(static_cast<size_t>(sys::kMaxPathBytes), 'n'),
+        {"too long a path", folder / std::string(static_cast<size_t>(sys::kMaxPathBytes), 'n'),
          CFileException::badPath},
     };
     for (const Refused& r : refused) {
