@@ -47,7 +47,8 @@ bool IsSeparator(char byte) { return byte == sys::kPathSeparator[0] || byte == '
 
 // True when the system can hold the path: its length and every name in it within the
 // platform's limits. A path past them fails as a whole; it is never cut to fit. The second
-// byte of a double-byte character can equal the separator's byte, so lead bytes are skipped.
+// byte of a double-byte character can equal the separator's byte, so lead bytes are skipped
+// (they are never ASCII, which spares the code page's rule for most bytes of a path).
 bool WithinSystemLimits(const CString& path) {
     const int length = path.GetLength();
     if (length > sys::kMaxPathBytes)
@@ -55,7 +56,8 @@ bool WithinSystemLimits(const CString& path) {
     const char* text = path.GetString();
     int nameBytes = 0;
     for (int i = 0; i < length; ++i) {
-        if (sys::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < length) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80 && sys::IsLeadByte(byte) && i + 1 < length) {
             nameBytes += 2;
             ++i;
         } else if (IsSeparator(text[i])) {

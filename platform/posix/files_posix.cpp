@@ -134,16 +134,22 @@ int RenameThroughSpareName(const char* from, const char* to) {
     return EEXIST;
 }
 
-// Copies the rest of in to out: copy_file_range, or read and write where the file systems
-// do not offer it. Both descriptors' offsets advance either way, so a switch half-way is safe.
+// Copies in to out: copy_file_range, or read and write where the file systems do not offer
+// it. Both descriptors' offsets advance either way, so a switch half-way is safe. The copy
+// ends at the end of the file, or once `size` bytes (the size when the source was opened) are
+// copied; a size of 0 is not trusted (some files report none) and the copy reads to the end.
 // Returns 0 or the errno value of the failure.
-int CopyBytes(int in, int out) {
+int CopyBytes(int in, int out, off_t size) {
+    off_t done = 0;
     bool inKernel = true;
-    for (;;) {
+    while (size <= 0 || done < size) {
         if (inKernel) {
-            const ssize_t copied = copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
-            if (copied > 0)
+            const size_t chunk = size > done ? static_cast<size_t>(size - done) : size_t{1} << 30;
+            const ssize_t copied = copy_file_range(in, nullptr, out, nullptr, chunk, 0);
+            if (copied > 0) {
+                done += copied;
                 continue;
+            }
             if (copied == 0)
                 return 0;
             if (errno == EINTR)
@@ -164,16 +170,18 @@ int CopyBytes(int in, int out) {
                 continue;
             return errno;
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t wrote = write(out, buffer + done, static_cast<size_t>(got - done));
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t wrote = write(out, buffer + written, static_cast<size_t>(got - written));
             if (wrote < 0) {
                 if (errno == EINTR)
                     continue;
                 return errno;
             }
-            done += wrote;
+            written += wrote;
         }
+        done += got;
     }
+    return 0;
 }
 
 // Copies source to a destination that must not exist yet: 0, or the errno value of the
@@ -189,17 +197,23 @@ int CopyToNewFile(const char* source, const char* destination) {
         close(in);
         return error != 0 ? error : EINVAL;
     }
-    // Private until it is whole; the source's permission bits are set at the end. Set-user
-    // and set-group bits are not carried over to a copy.
-    const int out = open(destination, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Made with the source's permission bits (set-user and set-group bits are not carried
+    // over to a copy); only where the umask took some away are they set again, which spares
+    // most copies a change of the new inode.
+    const mode_t mode = info.st_mode & 0777;
+    const int out = open(destination, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (out < 0) {
         const int error = errno;
         close(in);
         return error;
     }
+    int error = CopyBytes(in, out, info.st_size);
+    struct stat made {};
+    if (error == 0 && (fstat(out, &made) != 0 ||
+                       ((made.st_mode & 0777) != mode && fchmod(out, mode) != 0)))
+        error = errno;
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    int error = CopyBytes(in, out);
-    if (error == 0 && (fchmod(out, info.st_mode & 0777) != 0 || futimens(out, times) != 0))
+    if (error == 0 && futimens(out, times) != 0)
         error = errno;
     // close() is where some file systems report a write that did not reach the disk.
     if (close(out) != 0 && error == 0)

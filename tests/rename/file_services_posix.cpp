@@ -113,6 +113,11 @@ TEST(PosixRename, TwoNamesOfOneFileAndSymbolicLinksAreNeverLost) {
 }
 
 TEST(PosixCopy, KeepsThePermissionBits) {
+    // A umask that would take bits away is no reason for the copy to lose them.
+    struct Umask {
+        mode_t saved = umask(077);
+        ~Umask() { umask(saved); }
+    } strictUmask;
     for (const mode_t mode : {mode_t{0640}, mode_t{0444}, mode_t{0755}}) {
         SCOPED_TRACE(mode);
         TempDir dir;

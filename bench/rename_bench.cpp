@@ -1,0 +1,299 @@
+// What a whole "Start Change" costs next to the bare system calls it cannot avoid.
+//
+// For N files in a fresh temporary folder, the run (the dialog on the model toolkit with the
+// POSIX services, its selection list filled as Browse would fill it) is timed from the click
+// to its end. In the same process and on the same file system, a bare loop does the same file
+// work: renameat2 with RENAME_NOREPLACE over N files for a rename run, open, copy_file_range
+// and close for a copy run. The two alternate, the one that goes first alternating too, for
+// several repetitions; the ratio of the medians is printed.
+//
+// Numbered names have four digits, so a numbered run over more than 10,000 entries meets a
+// name it gave already at entry 10,000 and stops there; its bare loop does the same work (the
+// same renames or copies and the one refused). The extension-only run gives every entry a
+// name of its own and so runs over all N.
+//
+// Usage: rename_bench [repetitions] [N...]   (defaults: 5; 1000 10000 100000)
+// The folder is made under $ORVANE_BENCH_DIR, else $TMPDIR, else /tmp.
+#include "dialog/orvane_dialog.h"
+#include "platform/model/model.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Mode { Numbered, ExtensionOnly, Copy };
+
+const char* NameOf(Mode mode) {
+    switch (mode) {
+    case Mode::Numbered:
+        return "rename, numbered";
+    case Mode::ExtensionOnly:
+        return "rename, extension only";
+    case Mode::Copy:
+        return "copy, numbered";
+    }
+    return "";
+}
+
+// Serials wrap after this many entries: the numbered runs stop at the first repeat.
+constexpr int kDistinctSerials = 10000;
+
+int EntriesDone(Mode mode, int n) {
+    return mode == Mode::ExtensionOnly ? n : std::min(n, kDistinctSerials);
+}
+
+class Folder {
+public:
+    Folder() {
+        const char* base = std::getenv("ORVANE_BENCH_DIR");
+        if (base == nullptr)
+            base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base ? base : "/tmp") + "/orvane-bench-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        m_path = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+std::string OldName(int i) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "f%06d.dat", i);
+    return name;
+}
+
+// N small files, each with content of its own, as a folder of photos would be (in size
+// classes the page cache holds: the benchmark is about the run, not the disk).
+void MakeFiles(const Folder& folder, int n) {
+    char content[256];
+    for (int i = 0; i < n; ++i) {
+        const std::string path = folder.path() + "/" + OldName(i);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int length = std::snprintf(content, sizeof(content),
+                                         "photo %d of %d, some bytes to copy: %0*d\n", i, n,
+                                         100 + i % 100, i);
+        if (fd < 0 || write(fd, content, static_cast<size_t>(length)) != length) {
+            std::perror(path.c_str());
+            std::exit(1);
+        }
+        close(fd);
+    }
+}
+
+// ---- the run ---------------------------------------------------------------------------------
+
+double TimeRun(Mode mode, int n) {
+    Folder folder;
+    MakeFiles(folder, n);
+    model::Reset();
+    COrvane dialog;
+    model::Open(dialog);
+    model::SetText(dialog, IDC_DIRECTORY, folder.path().c_str());
+    model::SetText(dialog, IDC_HEADER, "trip");
+    for (int i = 0; i < n; ++i)
+        dialog.m_listSelected.AddString(OldName(i).c_str());
+    dialog.m_nSelectedCount = n;
+    if (mode == Mode::ExtensionOnly)
+        model::Click(dialog, IDC_EXT_ONLY);
+    if (mode == Mode::Copy)
+        model::Click(dialog, IDC_COPY_RENAME);
+
+    const Clock::time_point start = Clock::now();
+    model::Click(dialog, IDC_START_CHANGE);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    const int done = EntriesDone(mode, n);
+    const std::string count = model::Text(dialog, IDC_RENAMED_COUNT).str();
+    const size_t messages = model::MessageBoxes().size();
+    if (count != std::to_string(done) || messages != (done < n ? 1u : 0u)) {
+        std::fprintf(stderr, "%s, %d files: the run finished %s entries with %zu messages\n",
+                     NameOf(mode), n, count.c_str(), messages);
+        std::exit(1);
+    }
+    model::Close(dialog);
+    return seconds;
+}
+
+// ---- the bare loops --------------------------------------------------------------------------
+
+int BareRename(const char* from, const char* to) {
+    return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE));
+}
+
+bool BareCopy(const char* from, const char* to) {
+    const int in = open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    ssize_t copied;
+    while ((copied = copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0)) > 0) {
+    }
+    close(out);
+    close(in);
+    return copied == 0;
+}
+
+double TimeBareLoop(Mode mode, int n) {
+    Folder folder;
+    MakeFiles(folder, n);
+    const std::string& dir = folder.path();
+    const int done = EntriesDone(mode, n);
+    char from[4096];
+    char to[4096];
+
+    const Clock::time_point start = Clock::now();
+    if (mode == Mode::Copy)
+        mkdir((dir + "/new").c_str(), 0777);
+    int i = 0;
+    for (; i < n; ++i) {
+        std::snprintf(from, sizeof(from), "%s/f%06d.dat", dir.c_str(), i);
+        bool ok;
+        switch (mode) {
+        case Mode::Numbered:
+            std::snprintf(to, sizeof(to), "%s/trip%04d.jpg", dir.c_str(), i % kDistinctSerials);
+            ok = BareRename(from, to) == 0;
+            break;
+        case Mode::ExtensionOnly:
+            std::snprintf(to, sizeof(to), "%s/f%06d.jpg", dir.c_str(), i);
+            ok = BareRename(from, to) == 0;
+            break;
+        case Mode::Copy:
+        default:
+            std::snprintf(to, sizeof(to), "%s/new/trip%04d.jpg", dir.c_str(), i % kDistinctSerials);
+            ok = BareCopy(from, to);
+            break;
+        }
+        if (!ok)
+            break;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (i != done) {
+        std::fprintf(stderr, "%s, %d files: the bare loop did %d entries\n", NameOf(mode), n, i);
+        std::exit(1);
+    }
+    return seconds;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// ---- peak memory -----------------------------------------------------------------------------
+
+// Runs a whole extension-only run over n files in a child process and reports the child's
+// peak resident size (KiB) with the dialog open and the list filled, and at the end.
+void ReportPeakMemory(int n) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        Folder folder;
+        MakeFiles(folder, n);
+        model::Reset();
+        COrvane dialog;
+        model::Open(dialog);
+        model::SetText(dialog, IDC_DIRECTORY, folder.path().c_str());
+        for (int i = 0; i < n; ++i)
+            dialog.m_listSelected.AddString(OldName(i).c_str());
+        dialog.m_nSelectedCount = n;
+        model::Click(dialog, IDC_EXT_ONLY);
+        struct rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        model::Click(dialog, IDC_START_CHANGE);
+        struct rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        const long peaks[2] = {before.ru_maxrss, after.ru_maxrss};
+        const ssize_t ignored = write(ends[1], peaks, sizeof(peaks));
+        (void)ignored;
+        model::Close(dialog);
+        _exit(0);
+    }
+    close(ends[1]);
+    long peaks[2] = {0, 0};
+    const ssize_t got = read(ends[0], peaks, sizeof(peaks));
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
+    if (got == static_cast<ssize_t>(sizeof(peaks)))
+        std::printf("peak memory, %d files (extension-only run in a child): %ld KiB with the "
+                    "list filled, %ld KiB after the run\n",
+                    n, peaks[0], peaks[1]);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int repetitions = 5;
+    std::vector<int> sizes;
+    if (argc > 1)
+        repetitions = std::max(1, std::atoi(argv[1]));
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {1000, 10000, 100000};
+
+    std::printf("%-24s %7s %7s %11s %11s %7s %9s\n", "mode", "files", "done", "run ms",
+                "bare ms", "ratio", "run us/f");
+    for (const int n : sizes) {
+        for (const Mode mode : {Mode::Numbered, Mode::ExtensionOnly, Mode::Copy}) {
+            std::vector<double> runs;
+            std::vector<double> bares;
+            for (int r = 0; r < repetitions; ++r) {
+                if (r % 2 == 0) {
+                    runs.push_back(TimeRun(mode, n));
+                    bares.push_back(TimeBareLoop(mode, n));
+                } else {
+                    bares.push_back(TimeBareLoop(mode, n));
+                    runs.push_back(TimeRun(mode, n));
+                }
+            }
+            const double run = Median(runs);
+            const double bare = Median(bares);
+            const int done = EntriesDone(mode, n);
+            std::printf("%-24s %7d %7d %11.2f %11.2f %7.3f %9.2f\n", NameOf(mode), n, done,
+                        run * 1e3, bare * 1e3, run / bare, run * 1e6 / done);
+            std::fflush(stdout);
+        }
+    }
+    const int largest = *std::max_element(sizes.begin(), sizes.end());
+    ReportPeakMemory(largest);
+    return 0;
+}
