@@ -1,5 +1,7 @@
 #include "platform/cstring.h"
 
+#include "platform/system.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -37,20 +39,45 @@ CString CString::Mid(int first, int count) const {
     return CString(m_s.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
 }
 
+// Searches follow the code page's double-byte rules, like the toolkit's multibyte CString:
+// a match starts only where a character starts, so the second byte of a double-byte
+// character ("\" in "\x83\x5C") is never found as a character of its own. A start before
+// the string or past its end finds nothing.
+namespace {
+
+bool StartsCharacter(const std::string& s, size_t at, size_t& from) {
+    // `from` is the start of a character at or before `at`; walk forward from it.
+    while (from < at) {
+        const unsigned char byte = static_cast<unsigned char>(s[from]);
+        from += sys::IsLeadByte(byte) && from + 1 < s.size() ? 2 : 1;
+    }
+    return from == at;
+}
+
+} // namespace
+
 int CString::Find(char ch, int start) const {
-    if (start < 0)
-        start = 0;
-    if (start >= GetLength())
+    if (start < 0 || start >= GetLength())
         return -1;
-    const size_t at = m_s.find(ch, static_cast<size_t>(start));
-    return at == std::string::npos ? -1 : static_cast<int>(at);
+    size_t from = 0;
+    for (size_t at = m_s.find(ch, static_cast<size_t>(start)); at != std::string::npos;
+         at = m_s.find(ch, at + 1)) {
+        if (StartsCharacter(m_s, at, from))
+            return static_cast<int>(at);
+    }
+    return -1;
 }
 
 int CString::Find(const char* sub, int start) const {
     if (sub == nullptr || start < 0 || start > GetLength())
         return -1;
-    const size_t at = m_s.find(sub, static_cast<size_t>(start));
-    return at == std::string::npos ? -1 : static_cast<int>(at);
+    size_t from = 0;
+    for (size_t at = m_s.find(sub, static_cast<size_t>(start)); at != std::string::npos;
+         at = m_s.find(sub, at + 1)) {
+        if (StartsCharacter(m_s, at, from))
+            return static_cast<int>(at);
+    }
+    return -1;
 }
 
 void CString::Format(const char* format, ...) {

@@ -3,7 +3,8 @@
 // Lengths and positions count bytes. The part rules are the ones the handlers rely on:
 // Left with a negative count is empty; Mid from a negative position starts at 0; a part
 // asked longer than the string is the whole string (or the rest of it); a search that
-// finds nothing gives -1.
+// finds nothing gives -1, and so does one that starts before the string or past its end.
+// Searches follow the code page's double-byte rules: a match starts where a character does.
 #pragma once
 
 #include <cstdarg>

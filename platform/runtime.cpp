@@ -170,13 +170,31 @@ const unsigned char* _mbspbrk(const unsigned char* text, const unsigned char* se
     return nullptr;
 }
 
+namespace {
+
+// The next character of a text: a double-byte one as lead * 256 + second byte. A lead byte
+// with nothing after it stands for itself.
+unsigned NextCharacter(const unsigned char*& p) {
+    unsigned ch = *p++;
+    if (ch != 0 && IsLeadByte(static_cast<unsigned char>(ch)) && *p != '\0')
+        ch = ch << 8 | *p++;
+    return ch;
+}
+
+} // namespace
+
 int _mbscmp(const unsigned char* a, const unsigned char* b) {
-    // Byte order and character order agree in a double-byte code page: a character's lead
-    // byte decides first, its second byte next.
-    for (;; ++a, ++b) {
-        if (*a != *b)
-            return *a < *b ? -1 : 1;
-        if (*a == '\0')
+    if (a == nullptr || b == nullptr)
+        return a == b ? 0 : (a == nullptr ? -1 : 1);
+    // Character by character, as the code page orders them: a double-byte character comes
+    // after every single-byte one, so 0x81 0x40 follows the half-width 0xA1 although its first
+    // byte is smaller. Texts are equal only when they are equal byte for byte.
+    for (;;) {
+        const unsigned left = NextCharacter(a);
+        const unsigned right = NextCharacter(b);
+        if (left != right)
+            return left < right ? -1 : 1;
+        if (left == 0)
             return 0;
     }
 }

@@ -5,7 +5,8 @@
 // buttons and automatic checkboxes (BM_CLICK flips the mark, then BN_CLICKED reaches the
 // dialog); list boxes (sorted insertion, LB_INITSTORAGE, LB_GETTEXT/LEN, LB_GETCOUNT,
 // LB_RESETCONTENT); the progress bar (16-bit range, step, position, STEPIT wrapping past the
-// maximum to the minimum). Message boxes are recorded, not shown, and answered with IDOK.
+// maximum to the minimum by the overshoot). Message boxes are recorded, not shown, and
+// answered with IDOK.
 // The process's end is reported by throwing ProcessExit instead of being taken.
 #pragma once
 
@@ -47,6 +48,9 @@ struct Window {
 
     bool IsSortedList() const;
     bool IsAutoCheckbox() const;
+    // The highest state BM_SETCHECK can give the control: 0 for anything but a check box
+    // or radio button, 2 for a three-state box, 1 otherwise.
+    int MaxCheckState() const;
 };
 
 // Thrown where the real program would end the process.

@@ -120,15 +120,34 @@ intptr_t ProgressMessage(Window& bar, UINT message, uintptr_t wParam, intptr_t l
         return previous;
     }
     case PBM_STEPIT: {
-        // Past the maximum the bar starts again from the minimum, as the system's does.
+        // Past the maximum the bar starts again from the minimum and carries on by what the
+        // step overshot (below the minimum, back from the maximum), as the system's control
+        // does: 0..120 at 120 with step 1 goes to 1. An empty range keeps its one position.
         const int previous = bar.pos;
-        bar.pos += bar.step;
-        if (bar.pos > bar.rangeHigh)
-            bar.pos = bar.rangeLow;
+        const long long low = bar.rangeLow;
+        const long long high = bar.rangeHigh;
+        const long long span = high - low;
+        long long pos = static_cast<long long>(bar.pos) + bar.step;
+        if (span > 0 && pos > high)
+            pos = low + (pos - low) % span;
+        else if (span > 0 && pos < low)
+            pos = high - (low - pos) % span;
+        else if (span <= 0)
+            pos = high;
+        bar.pos = static_cast<int>(pos);
         return previous;
     }
     case PBM_GETPOS:
         return bar.pos;
+    case PBM_GETRANGE: {
+        // TRUE asks for the minimum, FALSE for the maximum; a pair of ints at lParam (the
+        // system's PBRANGE) receives both.
+        if (int* range = reinterpret_cast<int*>(lParam)) {
+            range[0] = bar.rangeLow;
+            range[1] = bar.rangeHigh;
+        }
+        return wParam ? bar.rangeLow : bar.rangeHigh;
+    }
     default:
         return 0;
     }
@@ -140,6 +159,23 @@ bool Window::IsSortedList() const { return (style & LBS_SORT) != 0; }
 
 bool Window::IsAutoCheckbox() const {
     return className == "Button" && (style & 0x0F) == BS_AUTOCHECKBOX;
+}
+
+int Window::MaxCheckState() const {
+    if (className != "Button")
+        return BST_UNCHECKED;
+    switch (style & 0x0F) {
+    case 0x02: // BS_CHECKBOX
+    case 0x03: // BS_AUTOCHECKBOX
+    case 0x04: // BS_RADIOBUTTON
+    case 0x09: // BS_AUTORADIOBUTTON
+        return BST_CHECKED;
+    case 0x05: // BS_3STATE
+    case 0x06: // BS_AUTO3STATE
+        return BST_INDETERMINATE;
+    default: // push buttons, group boxes and the rest have no check state
+        return BST_UNCHECKED;
+    }
 }
 
 std::vector<MessageBoxRecord>& MessageBoxes() {
@@ -217,7 +253,10 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
     if (window->className == "Button") {
         switch (message) {
         case BM_SETCHECK: {
-            window->check = static_cast<int>(wParam);
+            // A state the button cannot show becomes its highest one, as with the system's
+            // buttons: 2 (or any larger value) checks a two-state box, a push button stays 0.
+            const uintptr_t highest = static_cast<uintptr_t>(window->MaxCheckState());
+            window->check = static_cast<int>(wParam > highest ? highest : wParam);
             return 0;
         }
         case BM_GETCHECK:
@@ -225,6 +264,8 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
         case BM_CLICK:
             if (window->IsAutoCheckbox())
                 window->check = window->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+            else if ((window->style & 0x0F) == 0x06) // BS_AUTO3STATE: 0, 1, 2, 0, ...
+                window->check = (window->check + 1) % 3;
             if (window->parent != nullptr)
                 Send(window->parent, WM_COMMAND,
                      MAKEWPARAM(static_cast<uint16_t>(window->id), BN_CLICKED),

@@ -42,7 +42,12 @@ BOOL SetCurrentDirectoryA(const char* folder) {
 }
 
 uint32_t GetModuleFileNameA(void* module, char* buffer, uint32_t size) {
-    return ::GetModuleFileNameA(static_cast<HMODULE>(module), buffer, size);
+    const DWORD length = ::GetModuleFileNameA(static_cast<HMODULE>(module), buffer, size);
+    // A path cut to the buffer comes back as `size`; older systems (and Wine) leave it
+    // without a terminator, so one is put in its last byte as newer Windows does.
+    if (buffer != nullptr && size > 0 && length >= size)
+        buffer[size - 1] = '\0';
+    return length;
 }
 
 int _mkdir(const char* folder) { return folder != nullptr ? ::_mkdir(folder) : -1; }

@@ -108,11 +108,15 @@ TEST(DataExchange, CheckValuesOutsideZeroToTwoBecomeZero) {
     COrvane dialog;
     model::Open(dialog);
     CDataExchange toControls(&dialog, FALSE);
-    for (const auto& [given, shown] : {std::pair{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 0}, {7, 0}}) {
-        int value = given;
+    // 2 passes the exchange; a two-state box shows it checked, as the system's box does.
+    struct Case {
+        int given, kept, shown;
+    };
+    for (const Case& c : {Case{-1, 0, 0}, {0, 0, 0}, {1, 1, 1}, {2, 2, 1}, {3, 0, 0}, {7, 0, 0}}) {
+        int value = c.given;
         DDX_Check(&toControls, IDC_COPY_RENAME, value);
-        EXPECT_EQ(value, shown) << given;
-        EXPECT_EQ(model::Check(dialog, IDC_COPY_RENAME), shown) << given;
+        EXPECT_EQ(value, c.kept) << c.given;
+        EXPECT_EQ(model::Check(dialog, IDC_COPY_RENAME), c.shown) << c.given;
     }
     model::Close(dialog);
 }
