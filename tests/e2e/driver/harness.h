@@ -108,20 +108,26 @@ using FlowFunction = void (*)(Session&);
 struct Flow {
     const char* name;
     FlowFunction run;
+    bool test; // false for helpers run by hand or by scripts, which are no ctest test
 };
 std::vector<Flow>& Flows();
 struct FlowRegistrar {
-    FlowRegistrar(const char* name, FlowFunction run) { Flows().push_back({name, run}); }
+    FlowRegistrar(const char* name, FlowFunction run, bool test) {
+        Flows().push_back({name, run, test});
+    }
 };
 
 } // namespace e2e
 
 // Declares a flow. The name is also the ctest test's (e2e.NAME): CMake reads the names
 // from the lines that start with E2E_FLOW( in driver/*.cpp.
-#define E2E_FLOW(name)                                                                         \
+#define E2E_FLOW_(name, test)                                                                  \
     static void e2e_flow_##name(e2e::Session& session);                                       \
-    static const e2e::FlowRegistrar e2e_registrar_##name(#name, &e2e_flow_##name);            \
+    static const e2e::FlowRegistrar e2e_registrar_##name(#name, &e2e_flow_##name, test);      \
     static void e2e_flow_##name(e2e::Session& session)
+#define E2E_FLOW(name) E2E_FLOW_(name, true)
+// A flow that is no test: run by a script (the screenshot) or by hand.
+#define E2E_TOOL(name) E2E_FLOW_(name, false)
 
 #define E2E_MESSAGE_(message)                                                                  \
     ([&] {                                                                                     \

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
         for (const e2e::Flow& flow : e2e::Flows())
-            std::printf("%s\n", flow.name);
+            std::printf("%s%s\n", flow.name, flow.test ? "" : " (tool)");
         return 0;
     }
     if (argc != 4) {
