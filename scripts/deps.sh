@@ -7,11 +7,11 @@ packages=(
     build-essential cmake ninja-build clang libclang-rt-14-dev
     libgtest-dev libbenchmark-dev googletest
     mingw-w64 wine wine64 xvfb xauth x11-utils imagemagick
-    locales fonts-noto-cjk
+    locales fonts-noto-cjk fonts-ipafont-gothic
 )
 if [ "${1:-}" = "--run" ]; then
     # Building and starting the program needs less than the tests.
-    packages=(cmake ninja-build mingw-w64 wine wine64 xvfb xauth locales fonts-noto-cjk)
+    packages=(cmake ninja-build mingw-w64 wine wine64 xvfb xauth locales fonts-noto-cjk fonts-ipafont-gothic)
 fi
 
 missing=()
