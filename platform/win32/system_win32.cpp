@@ -13,7 +13,9 @@ const char kPathSeparator[] = "\\";
 const int kMaxNameBytes = 255;
 const int kMaxPathBytes = MAX_PATH - 1;
 
-bool IsLeadByte(unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
+bool IsLeadByte(unsigned char byte) {
+    return ::IsDBCSLeadByte(byte) != FALSE;
+}
 
 BOOL GetComputerNameA(char* buffer, uint32_t* size) {
     if (size == nullptr)
@@ -50,6 +52,8 @@ uint32_t GetModuleFileNameA(void* module, char* buffer, uint32_t size) {
     return length;
 }
 
-int _mkdir(const char* folder) { return folder != nullptr ? ::_mkdir(folder) : -1; }
+int _mkdir(const char* folder) {
+    return folder != nullptr ? ::_mkdir(folder) : -1;
+}
 
 } // namespace sys

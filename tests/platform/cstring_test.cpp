@@ -118,8 +118,8 @@ TEST(CStringFind, GivesThePositionOrMinusOne) {
         int byString; // Find(text, start)
     };
     const Case cases[] = {
-        {"bc", 0, 1, 1},   {"bc", 1, 1, 1},   {"bc", 2, 4, 4},   {"bc", 5, -1, -1},
-        {"bc", 6, -1, -1}, {"bc", 7, -1, -1}, {"bc", -1, -1, -1}, {"bc", INT_MIN, -1, -1},
+        {"bc", 0, 1, 1},   {"bc", 1, 1, 1},       {"bc", 2, 4, 4},    {"bc", 5, -1, -1},
+        {"bc", 6, -1, -1}, {"bc", 7, -1, -1},     {"bc", -1, -1, -1}, {"bc", INT_MIN, -1, -1},
         {"z", 0, -1, -1},  {"abcabcd", 0, 0, -1}, {"c", 5, 5, 5},
     };
     for (const Case& c : cases) {

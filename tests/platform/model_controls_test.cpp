@@ -14,8 +14,7 @@
 namespace {
 
 // A control on its own, without a dialog around it.
-template <class Wrapper>
-struct Control {
+template <class Wrapper> struct Control {
     Control(const char* className, uint32_t style) {
         window.className = className;
         window.style = style;
@@ -55,7 +54,7 @@ TEST(ModelList, InsertsSortedIgnoringCaseAndKeepsEqualKeysInTheirOrder) {
         EXPECT_EQ(shown, name) << "the index returned is where the name went";
     }
     EXPECT_EQ(Texts(list.wrapper), (std::vector<std::string>{"10.jpg", "9.jpg", "A.jpg", "a.jpg",
-                                                              "b.jpg", "B.jpg", "c.jpg", "C.JPG"}));
+                                                             "b.jpg", "B.jpg", "c.jpg", "C.JPG"}));
 }
 
 TEST(ModelList, AListWithoutSortKeepsTheOrderOfAdding) {
@@ -98,8 +97,9 @@ TEST(ModelList, AFillOfManyNamesStaysSortedAndStable) {
     for (int i = 0; i < 30000; ++i) {
         std::string name = "IMG_" + std::to_string(random() % 9000) + ".jpg";
         if (random() % 2)
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch); });
+            std::transform(name.begin(), name.end(), name.begin(), [](char ch) {
+                return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+            });
         names.push_back(name + "#" + std::to_string(i % 7 == 0 ? 0 : i));
     }
     Control<CListBox> list("ListBox", LBS_SORT);
@@ -126,9 +126,15 @@ TEST(ModelList, AFillOfManyNamesStaysSortedAndStable) {
     }
 }
 
-int Pos(const CProgressCtrl& bar) { return static_cast<int>(bar.SendMessage(PBM_GETPOS)); }
-int Low(const CProgressCtrl& bar) { return static_cast<int>(bar.SendMessage(PBM_GETRANGE, TRUE)); }
-int High(const CProgressCtrl& bar) { return static_cast<int>(bar.SendMessage(PBM_GETRANGE, FALSE)); }
+int Pos(const CProgressCtrl& bar) {
+    return static_cast<int>(bar.SendMessage(PBM_GETPOS));
+}
+int Low(const CProgressCtrl& bar) {
+    return static_cast<int>(bar.SendMessage(PBM_GETRANGE, TRUE));
+}
+int High(const CProgressCtrl& bar) {
+    return static_cast<int>(bar.SendMessage(PBM_GETRANGE, FALSE));
+}
 
 TEST(ModelProgress, RangeIsSixteenBitsAndPositionsStayInside) {
     Control<CProgressCtrl> bar("msctls_progress32", 0);
@@ -198,7 +204,8 @@ TEST(ModelButtons, CheckStatesAreThoseTheButtonCanShow) {
         uint32_t style;
         std::vector<std::pair<uintptr_t, int>> setAndShown;
     } cases[] = {
-        {"auto checkbox", BS_AUTOCHECKBOX,
+        {"auto checkbox",
+         BS_AUTOCHECKBOX,
          {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {static_cast<uintptr_t>(-1), 1}, {0, 0}}},
         {"checkbox", BS_CHECKBOX, {{1, 1}, {2, 1}, {0, 0}}},
         {"auto three-state", 0x06, {{2, 2}, {3, 2}, {1, 1}, {0, 0}}},
@@ -210,7 +217,8 @@ TEST(ModelButtons, CheckStatesAreThoseTheButtonCanShow) {
         EXPECT_EQ(button.wrapper.GetCheck(), BST_UNCHECKED) << c.kind;
         for (const auto& [set, shown] : c.setAndShown) {
             button.wrapper.SetCheck(static_cast<int>(set));
-            EXPECT_EQ(button.wrapper.GetCheck(), shown) << c.kind << " set " << static_cast<intptr_t>(set);
+            EXPECT_EQ(button.wrapper.GetCheck(), shown)
+                << c.kind << " set " << static_cast<intptr_t>(set);
         }
     }
 }

@@ -15,7 +15,9 @@
 
 namespace {
 
-const unsigned char* U(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+const unsigned char* U(const char* text) {
+    return reinterpret_cast<const unsigned char*>(text);
+}
 
 // The offset _mbspbrk finds, or -1.
 int Pbrk(const char* text, const char* set) {
@@ -23,7 +25,9 @@ int Pbrk(const char* text, const char* set) {
     return at ? static_cast<int>(at - U(text)) : -1;
 }
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int Sign(int value) {
+    return (value > 0) - (value < 0);
+}
 
 class CodePage932 : public ::testing::Test {
 protected:
@@ -71,7 +75,9 @@ TEST_F(CodePage932, PbrkNeverMatchesASecondByte) {
         {"\x83\x7C|", "|", 2},
         {"\x83\x5C\x83\x7C.", "\\|.", 4},
         {"a\x83", ".", -1}, // a lead byte at the end stands alone
-        {"a\x83\x5C" "b", "\x83\x5C", 1}, // a double-byte character in the set
+        {"a\x83\x5C"
+         "b",
+         "\x83\x5C", 1}, // a double-byte character in the set
         {"\\", "\x83\x5C", -1},
         {"x", "", -1},
     };
@@ -100,7 +106,9 @@ TEST_F(CodePage932, MbscmpIsZeroOnlyForEqualBytes) {
         // A double-byte character sorts after every single-byte one, the half-width katakana
         // too, though its lead byte is smaller than theirs.
         {"\x81\x40", "\xA1", 1},
-        {"\x83\x5C" "a", "\xDF", 1},
+        {"\x83\x5C"
+         "a",
+         "\xDF", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Sign(sys::_mbscmp(U(c.a), U(c.b))), c.sign) << c.a << " : " << c.b;
@@ -110,8 +118,8 @@ TEST_F(CodePage932, MbscmpIsZeroOnlyForEqualBytes) {
 
 TEST_F(CodePage932, SplitpathKeepsADoubleByteCharacterWhole) {
     char drive[3], dir[256], name[256], ext[256];
-    ASSERT_EQ(sys::_splitpath_s("C:\\\x95\x5C\\\x83\x5C.txt", drive, sizeof(drive), dir, sizeof(dir),
-                                name, sizeof(name), ext, sizeof(ext)),
+    ASSERT_EQ(sys::_splitpath_s("C:\\\x95\x5C\\\x83\x5C.txt", drive, sizeof(drive), dir,
+                                sizeof(dir), name, sizeof(name), ext, sizeof(ext)),
               0);
     EXPECT_STREQ(drive, "C:");
     EXPECT_STREQ(dir, "\\\x95\x5C\\");

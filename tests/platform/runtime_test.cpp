@@ -148,8 +148,8 @@ Split SplitPath(const char* path, size_t driveSize = 3, size_t dirSize = 256) {
     split.result = sys::_splitpath_s(path, drive, driveSize, dir, dirSize, name, sizeof(name), ext,
                                      sizeof(ext));
     for (size_t i = driveSize; i < sizeof(drive); ++i)
-        EXPECT_EQ(drive[i], kMarker) << "the drive was written past its size for "
-                                     << (path ? path : "(null)");
+        EXPECT_EQ(drive[i], kMarker)
+            << "the drive was written past its size for " << (path ? path : "(null)");
     split.drive = drive;
     split.dir = dir;
     split.name = name;
