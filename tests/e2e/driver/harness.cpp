@@ -12,10 +12,16 @@ constexpr DWORD kReplyTimeoutMs = 20000;
 
 bool g_failed = false;
 
-// A Unix path becomes the Windows path of its Wine drive; anything else is kept.
+// A Unix path becomes the Windows path of its Wine drive; a relative one becomes absolute,
+// since the session changes the current directory.
 std::string WindowsPath(const std::string& path) {
-    if (path.empty() || path[0] != '/')
+    if (path.empty())
         return path;
+    if (path[0] != '/') {
+        char full[MAX_PATH] = {};
+        const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+        return length > 0 && length < MAX_PATH ? std::string(full) : path;
+    }
     using ToDos = WCHAR* (*)(const char*);
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
     auto toDos = kernel ? reinterpret_cast<ToDos>(

@@ -8,6 +8,11 @@
 // minutes), then closes it.
 E2E_TOOL(show_for_screenshot) {
     session.Start();
+    // Wine activates the new window while the driver's console still holds the foreground,
+    // and paints the caption inactive; bringing it back to the front only from another
+    // window repaints it active, as it looks to a user who just started the program.
+    SetForegroundWindow(GetDesktopWindow());
+    Sleep(300);
     session.BringToForeground();
     RECT box = {};
     GetWindowRect(session.Dialog(), &box);
