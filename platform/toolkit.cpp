@@ -165,16 +165,15 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
 namespace {
 CWinApp* g_app = nullptr;
 
+// The executable's file name without its extension; the split follows the code page's
+// double-byte rule, so a name whose character ends in a "\\" byte stays whole.
 CString AppNameFromModule() {
-    char path[1024] = {};
+    char path[4096] = {};
     sys::GetModuleFileNameA(nullptr, path, sizeof(path));
-    const char* name = path;
-    for (const char* p = path; *p != '\0'; ++p) {
-        if (*p == '\\' || *p == '/')
-            name = p + 1;
-    }
-    const char* dot = std::strrchr(name, '.');
-    return dot ? CString(name, static_cast<int>(dot - name)) : CString(name);
+    char name[4096] = {};
+    if (sys::_splitpath_s(path, nullptr, 0, nullptr, 0, name, sizeof(name), nullptr, 0) != 0)
+        return CString();
+    return CString(name);
 }
 } // namespace
 

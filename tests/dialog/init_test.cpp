@@ -158,3 +158,23 @@ TEST(RuntimeClass, CreatesADialogOnTheHeap) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Application, MessageBoxesAreCaptionedWithTheProgramsNameAndOwnedByTheDialog) {
+    model::Reset();
+    theApp.m_strAppName.Empty();
+    model::SetModalScript([](CDialog& running) {
+        AfxMessageBox("hello", MB_ICONINFORMATION);
+        running.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+    });
+    EXPECT_THROW(AfxWinMain(), model::ProcessExit);
+    ASSERT_EQ(model::MessageBoxes().size(), 1u);
+    const model::MessageBoxRecord& box = model::MessageBoxes().front();
+    EXPECT_EQ(box.caption, "test_dialog");
+    EXPECT_EQ(box.text, "hello");
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_NE(box.owner, nullptr);
+}
+
+} // namespace
