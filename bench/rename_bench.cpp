@@ -111,9 +111,46 @@ void MakeFiles(const Folder& folder, int n) {
     }
 }
 
+// Wall-clock time of the timed part, and the CPU time it spent in the program and in the
+// kernel, so that an extra cost of the run can be told from the file system's own noise.
+struct Timing {
+    double wall = 0;
+    double user = 0;
+    double system = 0;
+};
+
+class Stopwatch {
+public:
+    // Writes back what the setup left dirty first, so that the timed part does not share
+    // the disk with it.
+    explicit Stopwatch(const Folder& folder) {
+        const int fd = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            syncfs(fd);
+            close(fd);
+        }
+        getrusage(RUSAGE_SELF, &m_usage);
+        m_start = Clock::now();
+    }
+    Timing Stop() const {
+        Timing timing;
+        timing.wall = std::chrono::duration<double>(Clock::now() - m_start).count();
+        struct rusage now {};
+        getrusage(RUSAGE_SELF, &now);
+        timing.user = Seconds(now.ru_utime) - Seconds(m_usage.ru_utime);
+        timing.system = Seconds(now.ru_stime) - Seconds(m_usage.ru_stime);
+        return timing;
+    }
+
+private:
+    static double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; }
+    struct rusage m_usage {};
+    Clock::time_point m_start;
+};
+
 // ---- the run ---------------------------------------------------------------------------------
 
-double TimeRun(Mode mode, int n) {
+Timing TimeRun(Mode mode, int n) {
     Folder folder;
     MakeFiles(folder, n);
     model::Reset();
@@ -129,9 +166,9 @@ double TimeRun(Mode mode, int n) {
     if (mode == Mode::Copy)
         model::Click(dialog, IDC_COPY_RENAME);
 
-    const Clock::time_point start = Clock::now();
+    const Stopwatch stopwatch(folder);
     model::Click(dialog, IDC_START_CHANGE);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Timing timing = stopwatch.Stop();
 
     const int done = EntriesDone(mode, n);
     const std::string count = model::Text(dialog, IDC_RENAMED_COUNT).str();
@@ -142,7 +179,7 @@ double TimeRun(Mode mode, int n) {
         std::exit(1);
     }
     model::Close(dialog);
-    return seconds;
+    return timing;
 }
 
 // ---- the bare loops --------------------------------------------------------------------------
@@ -168,7 +205,7 @@ bool BareCopy(const char* from, const char* to) {
     return copied == 0;
 }
 
-double TimeBareLoop(Mode mode, int n) {
+Timing TimeBareLoop(Mode mode, int n) {
     Folder folder;
     MakeFiles(folder, n);
     const std::string& dir = folder.path();
@@ -176,7 +213,7 @@ double TimeBareLoop(Mode mode, int n) {
     char from[4096];
     char to[4096];
 
-    const Clock::time_point start = Clock::now();
+    const Stopwatch stopwatch(folder);
     if (mode == Mode::Copy)
         mkdir((dir + "/new").c_str(), 0777);
     int i = 0;
@@ -201,15 +238,18 @@ double TimeBareLoop(Mode mode, int n) {
         if (!ok)
             break;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Timing timing = stopwatch.Stop();
     if (i != done) {
         std::fprintf(stderr, "%s, %d files: the bare loop did %d entries\n", NameOf(mode), n, i);
         std::exit(1);
     }
-    return seconds;
+    return timing;
 }
 
-double Median(std::vector<double> values) {
+double Median(const std::vector<Timing>& timings, double Timing::*part) {
+    std::vector<double> values;
+    for (const Timing& timing : timings)
+        values.push_back(timing.*part);
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
@@ -270,13 +310,34 @@ int main(int argc, char** argv) {
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
 
-    std::printf("%-24s %7s %7s %11s %11s %7s %9s\n", "mode", "files", "done", "run ms",
-                "bare ms", "ratio", "run us/f");
+    // ORVANE_BENCH_ONLY=run or =bare times one side alone (for a profiler); the ratio is then
+    // meaningless. ORVANE_BENCH_MODES=numbered,extension,copy picks the modes.
+    const char* only = std::getenv("ORVANE_BENCH_ONLY");
+    const char* modes = std::getenv("ORVANE_BENCH_MODES");
+    auto wanted = [&](Mode mode) {
+        const char* key = mode == Mode::Numbered ? "numbered"
+                          : mode == Mode::ExtensionOnly ? "extension" : "copy";
+        return modes == nullptr || std::strstr(modes, key) != nullptr;
+    };
+
+    std::printf("%-24s %7s %7s %10s %10s %6s %8s | %9s %9s | %9s %9s\n", "mode", "files", "done",
+                "run ms", "bare ms", "ratio", "run us/f", "run user", "bare user", "run sys",
+                "bare sys");
     for (const int n : sizes) {
         for (const Mode mode : {Mode::Numbered, Mode::ExtensionOnly, Mode::Copy}) {
-            std::vector<double> runs;
-            std::vector<double> bares;
+            if (!wanted(mode))
+                continue;
+            std::vector<Timing> runs;
+            std::vector<Timing> bares;
             for (int r = 0; r < repetitions; ++r) {
+                if (only != nullptr) {
+                    // Profiling one side alone: the other is not run at all.
+                    if (std::strcmp(only, "run") == 0)
+                        runs.push_back(TimeRun(mode, n));
+                    else
+                        bares.push_back(TimeBareLoop(mode, n));
+                    continue;
+                }
                 if (r % 2 == 0) {
                     runs.push_back(TimeRun(mode, n));
                     bares.push_back(TimeBareLoop(mode, n));
@@ -285,11 +346,17 @@ int main(int argc, char** argv) {
                     runs.push_back(TimeRun(mode, n));
                 }
             }
-            const double run = Median(runs);
-            const double bare = Median(bares);
+            if (runs.empty())
+                runs.push_back(Timing{1e-9, 0, 0});
+            if (bares.empty())
+                bares.push_back(Timing{1e-9, 0, 0});
+            const double run = Median(runs, &Timing::wall);
+            const double bare = Median(bares, &Timing::wall);
             const int done = EntriesDone(mode, n);
-            std::printf("%-24s %7d %7d %11.2f %11.2f %7.3f %9.2f\n", NameOf(mode), n, done,
-                        run * 1e3, bare * 1e3, run / bare, run * 1e6 / done);
+            std::printf("%-24s %7d %7d %10.1f %10.1f %6.3f %8.2f | %9.1f %9.1f | %9.1f %9.1f\n",
+                        NameOf(mode), n, done, run * 1e3, bare * 1e3, run / bare, run * 1e6 / done,
+                        Median(runs, &Timing::user) * 1e3, Median(bares, &Timing::user) * 1e3,
+                        Median(runs, &Timing::system) * 1e3, Median(bares, &Timing::system) * 1e3);
             std::fflush(stdout);
         }
     }

@@ -86,7 +86,7 @@ bool RenameFile(const CString& oldPath, const CString& newPath) {
 }
 
 // A copy that fails is a failure like a refused rename, never a file counted as done.
-bool CopyFile(const CString& source, const CString& destination) {
+bool CopyAsNewFile(const CString& source, const CString& destination) {
     return WithinSystemLimits(destination) &&
            sys::CopyFileA(source, destination, TRUE) != FALSE;
 }
@@ -175,7 +175,7 @@ void COrvane::OnStartChange() {
             newPath += sys::kPathSeparator;
         newPath += newName;
 
-        const bool done = copy ? CopyFile(oldPath, newPath) : RenameFile(oldPath, newPath);
+        const bool done = copy ? CopyAsNewFile(oldPath, newPath) : RenameFile(oldPath, newPath);
         if (!done) {
             ShowFailure(newName);
             return;
