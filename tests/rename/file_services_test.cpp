@@ -81,11 +81,13 @@ TEST(FileCopy, CopiesBytesAndModificationTimeIntoANewFileOnly) {
     const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     fs::last_write_time(dir / "source.jpg", stamp);
 
+    // The time as the file system holds it (the C library may set whole seconds only).
+    const auto held = fs::last_write_time(dir / "source.jpg");
+    ASSERT_LT(std::chrono::abs(held - stamp), std::chrono::seconds(2));
+
     ASSERT_TRUE(sys::CopyFileA((dir / "source.jpg").c_str(), (dir / "copy.jpg").c_str(), TRUE));
     EXPECT_EQ(testsupport::ReadFile(dir / "copy.jpg"), content);
-    // Windows keeps times in 100 ns steps.
-    const auto kept = fs::last_write_time(dir / "copy.jpg");
-    EXPECT_LT(std::chrono::abs(kept - stamp), std::chrono::microseconds(1));
+    EXPECT_EQ(fs::last_write_time(dir / "copy.jpg"), held);
 
     // An existing destination is never written, even by an identical copy.
     dir.Write("taken.jpg", "already here");

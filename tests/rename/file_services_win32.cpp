@@ -1,5 +1,5 @@
-// The Win32 copy when a read fails half-way through the file: the destination, already
-// made and partly written, is removed again.
+// The Win32 copy when a read fails after the destination is made: the destination, made and
+// perhaps partly written, is removed again.
 #include "platform/win32/win32.h"
 
 #include "platform/system.h"
@@ -11,7 +11,16 @@
 
 namespace {
 
-TEST(Win32Copy, AReadThatFailsHalfWayLeavesNoDestination) {
+bool UnderWine() {
+    HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// On Windows a region that another handle locks cannot be read: the copy's reads reach it
+// only after the destination is made and written to.
+TEST(Win32Copy, AReadOfALockedRegionHalfWayLeavesNoDestination) {
+    if (UnderWine())
+        GTEST_SKIP() << "Wine does not hold a byte-range lock against the same process's reads";
     testsupport::TempDir dir;
     std::string content(1024 * 1024, '\0');
     for (size_t i = 0; i < content.size(); ++i)
@@ -20,8 +29,6 @@ TEST(Win32Copy, AReadThatFailsHalfWayLeavesNoDestination) {
     const std::string source = dir / "source.jpg";
     const std::string destination = dir / "copy.jpg";
 
-    // Another handle locks a region past the first read, so the copy's reads reach it only
-    // after the destination is made and written to.
     HANDLE holder = ::CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
@@ -35,6 +42,23 @@ TEST(Win32Copy, AReadThatFailsHalfWayLeavesNoDestination) {
     ::CloseHandle(holder);
     ASSERT_TRUE(sys::CopyFileA(source.c_str(), destination.c_str(), TRUE));
     EXPECT_EQ(testsupport::ReadFile(destination), content);
+}
+
+// Under Wine the process's own memory file opens like any file and its first read fails
+// (address 0 is not mapped): the destination is made by then, and must go again.
+TEST(Win32Copy, AReadThatFailsAfterTheDestinationIsMadeLeavesNoDestination) {
+    if (!UnderWine())
+        GTEST_SKIP() << "needs Wine's view of the host's file system";
+    testsupport::TempDir dir;
+    const std::string destination = dir / "copy.jpg";
+
+    EXPECT_FALSE(sys::CopyFileA("Z:\\proc\\self\\mem", destination.c_str(), TRUE));
+    const DWORD error = ::GetLastError();
+    EXPECT_NE(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_NE(error, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_NE(error, static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_FALSE(testsupport::Exists(destination));
+    EXPECT_TRUE(dir.Files().empty());
 }
 
 } // namespace
