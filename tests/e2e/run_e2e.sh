@@ -26,12 +26,10 @@ displayfile="$(mktemp)"
 # Wine programs of this prefix that belong to no one on this display, apart from Wine's own
 # services (explorer, services, winedevice...), which end with the wineserver.
 others_in_prefix() {
-    local dir environ command
-    for dir in /proc/[0-9]*; do
-        environ=$({ tr '\0' '\n' <"$dir/environ"; } 2>/dev/null) || continue
-        grep -qxF "WINEPREFIX=$prefix" <<<"$environ" || continue
-        grep -qxF "DISPLAY=$display" <<<"$environ" && continue
-        command=$({ tr '\0' ' ' <"$dir/cmdline"; } 2>/dev/null) || continue
+    local environ command
+    for environ in $(grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null); do
+        grep -qzxF "DISPLAY=$display" "$environ" 2>/dev/null && continue
+        command=$({ tr '\0' ' ' <"${environ%/environ}/cmdline"; } 2>/dev/null) || continue
         case "${command,,}" in
         *wineserver* | *'\explorer.exe'* | *'\services.exe'* | *'\winedevice.exe'* | \
             *'\plugplay.exe'* | *'\svchost.exe'* | *'\rpcss.exe'* | *'\conhost.exe'* | "") ;;
@@ -41,18 +39,29 @@ others_in_prefix() {
     return 1
 }
 
+stop_wineserver() {
+    if [ -n "$wineserver" ]; then
+        WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
+        WINEPREFIX="$prefix" "$wineserver" -w 2>/dev/null || true
+    fi
+}
+
+# A run that was killed leaves its mark behind: only live runs count.
+prune_marks() {
+    local mark
+    for mark in "$users"/*; do
+        [ -e "$mark" ] || continue
+        kill -0 "$(basename "$mark")" 2>/dev/null || rm -f "$mark"
+    done
+}
+
 release_prefix() {
     (
         flock 8
         rm -f "$users/$$"
-        # A run that was killed leaves its mark behind: only live runs count.
-        for mark in "$users"/*; do
-            [ -e "$mark" ] || continue
-            kill -0 "$(basename "$mark")" 2>/dev/null || rm -f "$mark"
-        done
-        if [ -z "$(ls -A "$users")" ] && ! others_in_prefix && [ -n "$wineserver" ]; then
-            WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
-            WINEPREFIX="$prefix" "$wineserver" -w 2>/dev/null || true
+        prune_marks
+        if [ -z "$(ls -A "$users")" ] && ! others_in_prefix; then
+            stop_wineserver
         fi
     ) 8>"$prefix.e2e-users.lock"
 }
@@ -71,7 +80,16 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-(flock 8; touch "$users/$$") 8>"$prefix.e2e-users.lock"
+# Alone in the prefix, the run starts with no wineserver, so that Wine's desktop opens on
+# this run's display rather than on one left over from an earlier run.
+(
+    flock 8
+    prune_marks
+    touch "$users/$$"
+    if [ "$(ls -A "$users")" = "$$" ] && ! others_in_prefix; then
+        stop_wineserver
+    fi
+) 8>"$prefix.e2e-users.lock"
 
 Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$displayfile" 2>"$workdir.xvfb.log" &
 xvfb=$!
