@@ -36,7 +36,9 @@ ModalRun* FindRun(const CDialog& dialog) {
     return nullptr;
 }
 
-HWND ToHwnd(backend::Handle handle) { return static_cast<HWND>(handle); }
+HWND ToHwnd(backend::Handle handle) {
+    return static_cast<HWND>(handle);
+}
 
 CDialog* DialogOf(HWND window) {
     return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
@@ -144,9 +146,9 @@ intptr_t RunModal(CDialog& dialog, Handle owner) {
 
     ModalRun run = {&dialog, nullptr, false, g_innermostRun};
     g_innermostRun = &run;
-    HWND window = CreateDialogParamA(
-        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(dialog.GetTemplateId()), ownerWindow,
-        DialogProcedure, reinterpret_cast<LPARAM>(&dialog));
+    HWND window =
+        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(dialog.GetTemplateId()),
+                           ownerWindow, DialogProcedure, reinterpret_cast<LPARAM>(&dialog));
     // The initialisation may already have ended the run, or destroyed the window.
     run.window = window != nullptr && IsWindow(window) ? window : nullptr;
 
@@ -211,7 +213,9 @@ void RegisterRestart(uint32_t flags) {
 
 namespace sys {
 
-void exit(int status) { ::exit(status); }
+void exit(int status) {
+    ::exit(status);
+}
 
 BOOL InitCommonControlsEx(uint32_t recordSize, uint32_t classes) {
     INITCOMMONCONTROLSEX record = {};

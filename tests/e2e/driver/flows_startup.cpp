@@ -18,7 +18,8 @@ void ExpectCleanExit(e2e::Session& session) {
 
 void ExpectStillOpen(e2e::Session& session, const char* after) {
     DWORD status = 0;
-    EXPECT(!session.WaitForExit(1000, &status), "the program ended with status " << status << " after " << after);
+    EXPECT(!session.WaitForExit(1000, &status),
+           "the program ended with status " << status << " after " << after);
     EXPECT(IsWindowVisible(session.Dialog()), "the dialog is gone after " << after);
 }
 
@@ -44,8 +45,8 @@ E2E_FLOW(startup_defaults) {
     const std::string title = session.Text(session.Dialog());
     e2e::Note("title " + e2e::Quote(title));
     EXPECT(title.rfind("Orvane Ver 1.00      ", 0) == 0, "title " << e2e::Quote(title));
-    EXPECT(title.size() > 21 && title[21] != ' ', "exactly six spaces must follow the version: "
-                                                      << e2e::Quote(title));
+    EXPECT(title.size() > 21 && title[21] != ' ',
+           "exactly six spaces must follow the version: " << e2e::Quote(title));
 
     EXPECT(!MachineName().empty(), "the driver cannot read the machine name");
     EXPECT(session.Text(IDC_MACHINE_NAME) == MachineName(),
@@ -77,10 +78,12 @@ E2E_FLOW(startup_defaults) {
     for (int id : {IDC_SELECTED_LIST, IDC_RENAMED_LIST})
         EXPECT(session.ListCount(id) == 0, "list " << id << " holds " << session.ListCount(id));
     for (int id : {IDC_EXT_ONLY, IDC_COPY_RENAME, IDC_THREE_DIGITS})
-        EXPECT(session.Check(id) == BST_UNCHECKED, "checkbox " << id << " is " << session.Check(id));
+        EXPECT(session.Check(id) == BST_UNCHECKED,
+               "checkbox " << id << " is " << session.Check(id));
 
     // The focus starts on the first control with a tab stop.
-    EXPECT(session.Focus() == session.Item(IDC_BROWSE), "focus on " << GetDlgCtrlID(session.Focus()));
+    EXPECT(session.Focus() == session.Item(IDC_BROWSE),
+           "focus on " << GetDlgCtrlID(session.Focus()));
 
     session.Post(session.Dialog(), WM_CLOSE);
     ExpectCleanExit(session);
@@ -90,9 +93,11 @@ E2E_FLOW(checkboxes_toggle) {
     session.Start();
     for (int id : {IDC_EXT_ONLY, IDC_COPY_RENAME, IDC_THREE_DIGITS}) {
         session.Click(id);
-        EXPECT(session.Check(id) == BST_CHECKED, "checkbox " << id << " after one click: " << session.Check(id));
+        EXPECT(session.Check(id) == BST_CHECKED,
+               "checkbox " << id << " after one click: " << session.Check(id));
         session.Click(id);
-        EXPECT(session.Check(id) == BST_UNCHECKED, "checkbox " << id << " after two clicks: " << session.Check(id));
+        EXPECT(session.Check(id) == BST_UNCHECKED,
+               "checkbox " << id << " after two clicks: " << session.Check(id));
     }
     // Each box keeps to itself: checking one leaves the others as they were.
     session.Click(IDC_COPY_RENAME);

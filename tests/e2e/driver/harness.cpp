@@ -24,8 +24,8 @@ std::string WindowsPath(const std::string& path) {
     }
     using ToDos = WCHAR* (*)(const char*);
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    auto toDos = kernel ? reinterpret_cast<ToDos>(
-                              reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")))
+    auto toDos = kernel ? reinterpret_cast<ToDos>(reinterpret_cast<void*>(
+                              GetProcAddress(kernel, "wine_get_dos_file_name")))
                         : nullptr;
     if (toDos == nullptr)
         return path;
@@ -117,7 +117,9 @@ std::string Utf8(const std::string& text) {
     return utf8;
 }
 
-std::string Quote(const std::string& text) { return "\"" + Utf8(text) + "\""; }
+std::string Quote(const std::string& text) {
+    return "\"" + Utf8(text) + "\"";
+}
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
@@ -138,7 +140,9 @@ void Fail(const char* file, int line, const std::string& what) {
     std::fflush(stdout);
 }
 
-bool Failed() { return g_failed; }
+bool Failed() {
+    return g_failed;
+}
 
 void Note(const std::string& what) {
     std::printf("  %s\n", what.c_str());
@@ -189,11 +193,13 @@ void Session::Start() {
             return m_dialog != nullptr || !Running();
         },
         kStartTimeoutMs);
-    REQUIRE(shown && m_dialog != nullptr, "no dialog titled \"Orvane...\" was shown"
-                                              << (Running() ? "" : "; the program ended"));
+    REQUIRE(shown && m_dialog != nullptr,
+            "no dialog titled \"Orvane...\" was shown" << (Running() ? "" : "; the program ended"));
 }
 
-HWND Session::Item(int id) const { return GetDlgItem(m_dialog, id); }
+HWND Session::Item(int id) const {
+    return GetDlgItem(m_dialog, id);
+}
 
 std::string Session::Text(HWND window) const {
     if (window == nullptr)
@@ -211,11 +217,17 @@ void Session::SetText(int id, const std::string& text) {
     SendToProgram(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-void Session::Click(int id) { SendToProgram(Item(id), BM_CLICK, 0, 0); }
+void Session::Click(int id) {
+    SendToProgram(Item(id), BM_CLICK, 0, 0);
+}
 
-void Session::PostClick(int id) { PostMessageW(Item(id), BM_CLICK, 0, 0); }
+void Session::PostClick(int id) {
+    PostMessageW(Item(id), BM_CLICK, 0, 0);
+}
 
-int Session::Check(int id) const { return static_cast<int>(SendToProgram(Item(id), BM_GETCHECK, 0, 0)); }
+int Session::Check(int id) const {
+    return static_cast<int>(SendToProgram(Item(id), BM_GETCHECK, 0, 0));
+}
 
 int Session::ListCount(int id) const {
     return static_cast<int>(SendToProgram(Item(id), LB_GETCOUNT, 0, 0));
@@ -230,8 +242,8 @@ std::vector<std::string> Session::ListEntries(int id) const {
         // The length may count bytes of the program's code page: room for that many
         // characters is always enough.
         std::wstring text(static_cast<size_t>(length < 0 ? 0 : length) + 1, L'\0');
-        const LRESULT copied =
-            SendToProgram(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+        const LRESULT copied = SendToProgram(list, LB_GETTEXT, static_cast<WPARAM>(i),
+                                             reinterpret_cast<LPARAM>(&text[0]));
         text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
         entries.push_back(Narrow(text));
     }
@@ -249,7 +261,9 @@ HWND Session::WaitForMessageBox(DWORD timeoutMs) const {
     return box;
 }
 
-std::string Session::MessageBoxText(HWND box) const { return Text(GetDlgItem(box, 0xFFFF)); }
+std::string Session::MessageBoxText(HWND box) const {
+    return Text(GetDlgItem(box, 0xFFFF));
+}
 
 void Session::DismissMessageBox(HWND box) {
     // Posted: the box's own loop ends on it, and the handler that showed it goes on.

@@ -121,32 +121,32 @@ struct FlowRegistrar {
 
 // Declares a flow. The name is also the ctest test's (e2e.NAME): CMake reads the names
 // from the lines that start with E2E_FLOW( in driver/*.cpp.
-#define E2E_FLOW_(name, test)                                                                  \
-    static void e2e_flow_##name(e2e::Session& session);                                       \
-    static const e2e::FlowRegistrar e2e_registrar_##name(#name, &e2e_flow_##name, test);      \
+#define E2E_FLOW_(name, test)                                                                      \
+    static void e2e_flow_##name(e2e::Session& session);                                            \
+    static const e2e::FlowRegistrar e2e_registrar_##name(#name, &e2e_flow_##name, test);           \
     static void e2e_flow_##name(e2e::Session& session)
 #define E2E_FLOW(name) E2E_FLOW_(name, true)
 // A flow that is no test: run by a script (the screenshot) or by hand.
 #define E2E_TOOL(name) E2E_FLOW_(name, false)
 
-#define E2E_MESSAGE_(message)                                                                  \
-    ([&] {                                                                                     \
-        std::ostringstream e2e_stream_;                                                        \
-        e2e_stream_ << message;                                                                \
-        return e2e_stream_.str();                                                              \
+#define E2E_MESSAGE_(message)                                                                      \
+    ([&] {                                                                                         \
+        std::ostringstream e2e_stream_;                                                            \
+        e2e_stream_ << message;                                                                    \
+        return e2e_stream_.str();                                                                  \
     }())
 
 // EXPECT(condition, message): message is a stream expression, e.g. "got " << e2e::Quote(x).
-#define EXPECT(condition, message)                                                             \
-    do {                                                                                       \
-        if (!(condition))                                                                      \
+#define EXPECT(condition, message)                                                                 \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
             e2e::Fail(__FILE__, __LINE__, std::string(#condition) + ": " + E2E_MESSAGE_(message)); \
     } while (0)
 
-#define REQUIRE(condition, message)                                                            \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
+#define REQUIRE(condition, message)                                                                \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
             e2e::Fail(__FILE__, __LINE__, std::string(#condition) + ": " + E2E_MESSAGE_(message)); \
-            throw e2e::FlowAborted{#condition};                                                \
-        }                                                                                      \
+            throw e2e::FlowAborted{#condition};                                                    \
+        }                                                                                          \
     } while (0)
