@@ -171,6 +171,10 @@ Session::~Session() {
     CloseHandle(m_process.hProcess);
 }
 
+void Session::SetProgram(const std::string& orvane) {
+    m_orvane = WindowsPath(orvane);
+}
+
 void Session::Start() {
     // The folder is taken as the system spells it when it is the current directory, which is
     // what the program will read back.

@@ -33,6 +33,11 @@ public:
     // Starts the program in the folder and waits for its dialog to be shown.
     void Start();
 
+    // The program Start runs. A flow that needs a file beside the program (the preset) runs
+    // a copy of its own, so that it leaves the shared one alone: set before Start.
+    const std::string& Program() const { return m_orvane; }
+    void SetProgram(const std::string& orvane);
+
     // The folder as the system spells it once it is the current directory.
     const std::string& Folder() const { return m_folder; }
     HWND Dialog() const { return m_dialog; }
