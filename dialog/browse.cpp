@@ -93,6 +93,9 @@ void COrvane::OnBrowse() {
         return;
     }
 
+    // The list paints once when the names are in, not after each: a visible list that
+    // repaints on every insertion takes many times longer for a large choice.
+    m_listSelected.SetRedraw(FALSE);
     m_listSelected.ResetContent();
     POSITION position = picker.GetStartPosition();
     m_strPickedPath = picker.GetPathName();
@@ -129,6 +132,8 @@ void COrvane::OnBrowse() {
         lastName = name;
         listed = true;
     }
+    m_listSelected.SetRedraw(TRUE);
+    m_listSelected.Invalidate();
 
     // The guess comes from the picker's last listed name, not from the sorted list's last.
     if (listed) {

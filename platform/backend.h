@@ -36,6 +36,9 @@ int MessageBox(Handle owner, const char* text, const char* caption, UINT type);
 // the picker could not be shown.
 int RunFilePicker(const PickerRequest& request, PickerChoice& choice);
 
+// Marks the whole window for repainting (erasing its background first when asked).
+void Invalidate(Handle window, bool erase);
+
 // The application's restart registration with the system, if it has one.
 void RegisterRestart(uint32_t flags);
 

@@ -68,6 +68,8 @@ void CWnd::SetWindowText(const char* text) { backend::SetText(m_hWnd, text ? tex
 
 void CWnd::GetWindowText(CString& text) const { text = backend::GetText(m_hWnd); }
 
+void CWnd::Invalidate(BOOL erase) { backend::Invalidate(m_hWnd, erase != FALSE); }
+
 void* CWnd::GetDlgItemHandle(int id) const { return backend::Child(m_hWnd, id); }
 
 void CWnd::SetDlgItemText(int id, const char* text) {

@@ -136,6 +136,13 @@ public:
                                 intptr_t lParam = 0) const;
     void* GetDlgItemHandle(int id) const;
 
+    // Redraw off while a control takes many changes, so that it does not repaint after each
+    // one; when it is turned back on, Invalidate has the control painted once.
+    void SetRedraw(BOOL redraw = TRUE) {
+        SendMessage(WM_SETREDRAW, static_cast<uintptr_t>(redraw));
+    }
+    void Invalidate(BOOL erase = TRUE);
+
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     virtual void DoDataExchange(CDataExchange* dx);
 

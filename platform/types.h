@@ -31,6 +31,9 @@ typedef unsigned int UINT;
 #ifndef WM_COMMAND
 #define WM_COMMAND 0x0111
 #endif
+#ifndef WM_SETREDRAW
+#define WM_SETREDRAW 0x000B
+#endif
 #ifndef BN_CLICKED
 #define BN_CLICKED 0
 #endif

@@ -45,6 +45,9 @@ struct Window {
     uint16_t rangeHigh = 100;
     int step = 10;
     int pos = 0;
+    // Painting: the redraw flag (WM_SETREDRAW) and how often the window was invalidated.
+    bool redraw = true;
+    int invalidations = 0;
 
     bool IsSortedList() const;
     bool IsAutoCheckbox() const;

@@ -68,6 +68,9 @@ intptr_t ListMessage(Window& list, UINT message, uintptr_t wParam, intptr_t lPar
     case LB_RESETCONTENT:
         list.entries.Clear();
         return 0;
+    case WM_SETREDRAW:
+        list.redraw = wParam != 0;
+        return 0;
     case LB_GETCOUNT:
         return list.entries.Count();
     case LB_GETTEXTLEN: {
@@ -320,6 +323,11 @@ void EndModal(CDialog&, int) {}
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
     model::MessageBoxes().push_back(model::MessageBoxRecord{text, caption, type, owner});
     return IDOK;
+}
+
+void Invalidate(Handle handle, bool) {
+    if (Window* window = model::FromHandle(handle))
+        ++window->invalidations;
 }
 
 void RegisterRestart(uint32_t) {}

@@ -203,6 +203,11 @@ int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
     return MessageBoxA(ToHwnd(owner), text ? text : "", caption ? caption : "", type);
 }
 
+void Invalidate(Handle window, bool erase) {
+    if (window != nullptr)
+        InvalidateRect(ToHwnd(window), nullptr, erase ? TRUE : FALSE);
+}
+
 void RegisterRestart(uint32_t flags) {
     // Restart support only: the program takes no command line back after a restart.
     if (flags & 1u)

@@ -24,7 +24,9 @@ const char kFixedFilter[] = "画像(*.jpg,*.jpeg,*.jpe)|*.jpg;*.jpeg;*.jpe|"
                             "All(*.*)|*.*|";
 
 // Whether the program's texts are code page 932 bytes (the Windows build) or UTF-8.
-bool TextsInCodePage932() { return sizeof("画") == 3; }
+bool TextsInCodePage932() {
+    return sizeof("画") == 3;
+}
 
 TEST_F(BrowseTest, ExtensionNameIsGuessedFromThePickersLastName) {
     struct Case {
@@ -32,12 +34,18 @@ TEST_F(BrowseTest, ExtensionNameIsGuessedFromThePickersLastName) {
         const char* extension;
     };
     const Case cases[] = {
-        {"a.jpg", "*.jpg"},           {"a.jpeg", "*.jpg"},
-        {"a.jpe", "*.jpg"},           {"IMG_0001.JPG", "*.JPG"},
-        {"clip.mpeg", "*.jpg"},       {"a.png", "*.png"},
-        {"archive.tar.gz", "*.tar.gz"}, {"my.photo.jpg", "*.jpg"},
-        {"old.photo.png", "*.photo.png"}, {"README", "*README"},
-        {"ab", "*ab"},                {"photo.backup", "*.backup"},
+        {"a.jpg", "*.jpg"},
+        {"a.jpeg", "*.jpg"},
+        {"a.jpe", "*.jpg"},
+        {"IMG_0001.JPG", "*.JPG"},
+        {"clip.mpeg", "*.jpg"},
+        {"a.png", "*.png"},
+        {"archive.tar.gz", "*.tar.gz"},
+        {"my.photo.jpg", "*.jpg"},
+        {"old.photo.png", "*.photo.png"},
+        {"README", "*README"},
+        {"ab", "*ab"},
+        {"photo.backup", "*.backup"},
     };
     for (const Case& c : cases) {
         // zzz.gif is the sorted list's last entry, the case's name the picker's last.
@@ -70,8 +78,7 @@ TEST_F(BrowseTest, WorkingFolderAndEntriesFollowTheShapeOfTheChoice) {
         EXPECT_EQ(dialog.m_nSelectedCount, static_cast<int>(c.entries.size())) << c.what;
         EXPECT_EQ(Text(IDC_SELECTED_COUNT), std::to_string(c.entries.size())) << c.what;
         // The picked path ends as the last full path.
-        const std::string last =
-            c.folder + (c.folder == RootFolder() ? "" : sep) + c.names.back();
+        const std::string last = c.folder + (c.folder == RootFolder() ? "" : sep) + c.names.back();
         EXPECT_EQ(dialog.m_strPickedPath.str(), last) << c.what;
     }
 }
@@ -92,6 +99,10 @@ TEST_F(BrowseTest, ListIsSortedWhateverThePickersOrder) {
               (std::vector<std::string>{"A.gif", "b.txt", "B2.bmp", "c.png", "d.jpg"}));
     EXPECT_EQ(Text(IDC_SELECTED_COUNT), "5");
     EXPECT_EQ(Text(IDC_EXT_NAME), "*.bmp") << "from the picker's last name";
+    // Painted once the names are in, and painting again afterwards.
+    const model::Window* list = model::Find(dialog, IDC_SELECTED_LIST);
+    EXPECT_TRUE(list->redraw);
+    EXPECT_EQ(list->invalidations, 1);
 }
 
 // Everything a cancelled or failed Browse must leave as it was.
@@ -102,9 +113,8 @@ struct Snapshot {
     int selectedCount;
     int barPos;
     bool operator==(const Snapshot& other) const {
-        return texts == other.texts && selected == other.selected &&
-               renamed == other.renamed && selectedCount == other.selectedCount &&
-               barPos == other.barPos;
+        return texts == other.texts && selected == other.selected && renamed == other.renamed &&
+               selectedCount == other.selectedCount && barPos == other.barPos;
     }
 };
 
@@ -148,10 +158,10 @@ TEST_F(BrowseTest, ASecondChoiceReplacesTheListAndKeepsTheLastRunsCountAndBar) {
 
     Set(IDC_HEADER, "trip");
     model::Click(dialog, IDC_START_CHANGE);
-    EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{
-                               {"trip0000.jpg", "content of a.jpg"},
-                               {"trip0001.jpg", "content of b.jpg"},
-                               {"trip0002.jpg", "content of c.jpg"}}));
+    EXPECT_EQ(dir.Files(),
+              (std::map<std::string, std::string>{{"trip0000.jpg", "content of a.jpg"},
+                                                  {"trip0001.jpg", "content of b.jpg"},
+                                                  {"trip0002.jpg", "content of c.jpg"}}));
     ASSERT_EQ(Text(IDC_RENAMED_COUNT), "3");
     ASSERT_EQ(Entries(IDC_RENAMED_LIST).size(), 3u);
     const intptr_t barPos = dialog.m_progress.SendMessage(PBM_GETPOS);
