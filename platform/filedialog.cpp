@@ -278,7 +278,7 @@ CString CFileDialog::GetNextPathName(POSITION& position) const {
         path += sys::kPathSeparator;
     path += CString(name, static_cast<int>(nameLength));
     const char* next = name + nameLength + 1;
-    position = next < end && *next != '\0' ? reinterpret_cast<POSITION>(const_cast<char*>(next))
-                                           : nullptr;
+    position =
+        next < end && *next != '\0' ? reinterpret_cast<POSITION>(const_cast<char*>(next)) : nullptr;
     return path;
 }

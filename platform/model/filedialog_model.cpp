@@ -45,13 +45,21 @@ void PickFiles(const CString& folder, const std::vector<CString>& names, int unr
     Answers().push_back(std::move(answer));
 }
 
-void PickPath(const CString& path) { Answers().push_back(Answer{IDOK, {{path}, 0}}); }
+void PickPath(const CString& path) {
+    Answers().push_back(Answer{IDOK, {{path}, 0}});
+}
 
-void CancelPicker() { Answers().push_back(Answer{IDCANCEL, {}}); }
+void CancelPicker() {
+    Answers().push_back(Answer{IDCANCEL, {}});
+}
 
-void FailPicker() { Answers().push_back(Answer{-1, {}}); }
+void FailPicker() {
+    Answers().push_back(Answer{-1, {}});
+}
 
-const std::vector<PickerRequest>& PickerRequests() { return Requests(); }
+const std::vector<PickerRequest>& PickerRequests() {
+    return Requests();
+}
 
 void ResetPicker() {
     Answers().clear();

@@ -66,8 +66,8 @@ private:
 std::wstring Widen(const CString& text) {
     if (text.IsEmpty())
         return std::wstring();
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(),
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), nullptr, 0);
     if (length <= 0)
         return std::wstring();
     std::wstring wide(static_cast<size_t>(length), L'\0');

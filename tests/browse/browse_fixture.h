@@ -13,12 +13,18 @@
 
 namespace browsetest {
 
-inline bool OnWindows() { return sys::kPathSeparator[0] == '\\'; }
+inline bool OnWindows() {
+    return sys::kPathSeparator[0] == '\\';
+}
 
 // A folder and a root in the system's own spelling; they need not exist, the picker is
 // never asked to check.
-inline std::string PhotoFolder() { return OnWindows() ? "C:\\photos" : "/photos"; }
-inline std::string RootFolder() { return OnWindows() ? "E:\\" : "/"; }
+inline std::string PhotoFolder() {
+    return OnWindows() ? "C:\\photos" : "/photos";
+}
+inline std::string RootFolder() {
+    return OnWindows() ? "E:\\" : "/";
+}
 
 inline std::vector<CString> Names(const std::vector<std::string>& names) {
     return std::vector<CString>(names.begin(), names.end());

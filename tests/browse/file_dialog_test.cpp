@@ -39,18 +39,32 @@ TEST(SelectionBuffer, HoldsTheChoiceInTheSystemsFormatWithTheOverflowRule) {
         {"one file", {single}, 100, 1, Zeroed({single})},
         {"one file, exactly room", {single}, single.size() + 2, 1, Zeroed({single})},
         {"one file, no room", {single}, single.size() + 1, 0, std::string(1, '\0')},
-        {"several", {Join(folder, "b.jpg"), Join(folder, "a.jpg")}, 100, 2,
+        {"several",
+         {Join(folder, "b.jpg"), Join(folder, "a.jpg")},
+         100,
+         2,
          Zeroed({folder, "b.jpg", "a.jpg"})},
-        {"several at the root", {Join(root, "a.jpg"), Join(root, "b.jpg")}, 100, 2,
+        {"several at the root",
+         {Join(root, "a.jpg"), Join(root, "b.jpg")},
+         100,
+         2,
          Zeroed({root, "a.jpg", "b.jpg"})},
-        {"several folders: the first one's stands", {Join(folder, "a.jpg"), Join(other, "b.jpg")},
-         100, 2, Zeroed({folder, "a.jpg", "b.jpg"})},
+        {"several folders: the first one's stands",
+         {Join(folder, "a.jpg"), Join(other, "b.jpg")},
+         100,
+         2,
+         Zeroed({folder, "a.jpg", "b.jpg"})},
         // "bbbb" needs five bytes where four are left with the closing zero kept back; "c"
         // still fits after it.
         {"overflow skips a name and tries the next",
          {Join(folder, "aa"), Join(folder, "bbbb"), Join(folder, "c")},
-         folder.size() + 1 + 3 + 2 + 1, 2, Zeroed({folder, "aa", "c"})},
-        {"no name fits", {Join(folder, "aaaa"), Join(folder, "bbbb")}, folder.size() + 4, 0,
+         folder.size() + 1 + 3 + 2 + 1,
+         2,
+         Zeroed({folder, "aa", "c"})},
+        {"no name fits",
+         {Join(folder, "aaaa"), Join(folder, "bbbb")},
+         folder.size() + 4,
+         0,
          std::string(1, '\0')},
     };
     for (const Case& c : cases) {
@@ -86,9 +100,18 @@ TEST(FileDialog, ResultsAreReadBackAsTheToolkitGivesThem) {
     const Case cases[] = {
         {"one file", folder, {"a.jpg"}, folder + sep + "a.jpg", "a.jpg", {folder + sep + "a.jpg"}},
         {"one file at the root", root, {"a.jpg"}, root + "a.jpg", "a.jpg", {root + "a.jpg"}},
-        {"several", folder, {"b.jpg", "a.jpg"}, folder, "",
+        {"several",
+         folder,
+         {"b.jpg", "a.jpg"},
+         folder,
+         "",
          {folder + sep + "b.jpg", folder + sep + "a.jpg"}},
-        {"several at the root", root, {"b.jpg", "a.jpg"}, root, "", {root + "b.jpg", root + "a.jpg"}},
+        {"several at the root",
+         root,
+         {"b.jpg", "a.jpg"},
+         root,
+         "",
+         {root + "b.jpg", root + "a.jpg"}},
     };
     for (const Case& c : cases) {
         CMultiFileDialog picker(TRUE, nullptr, nullptr, 0x206, "All|*.*|", nullptr);
@@ -170,7 +193,9 @@ TEST(FileDialog, FilterTextIsSplitIntoTypes) {
 
 // Code page 932: "ポ" is 0x83 0x7C, "ソ" 0x83 0x5C and "表" 0x95 0x5C; their second bytes are
 // "|" and "\".
-bool DoubleByteCodePage() { return sys::IsLeadByte(0x83) && sys::IsLeadByte(0x95); }
+bool DoubleByteCodePage() {
+    return sys::IsLeadByte(0x83) && sys::IsLeadByte(0x95);
+}
 
 TEST(FileDialog, ASecondByteNeverSplitsAFilterOrAPath) {
     if (!DoubleByteCodePage())

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -20,7 +21,8 @@ const char kPickerTitle[] = "変換処理ファイルの選択";
 void MakeFile(const std::string& path, const std::string& content) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE, "cannot make " << e2e::Quote(path) << ", error " << GetLastError());
+    REQUIRE(file != INVALID_HANDLE_VALUE,
+            "cannot make " << e2e::Quote(path) << ", error " << GetLastError());
     DWORD written = 0;
     WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
     CloseHandle(file);
@@ -40,7 +42,9 @@ std::string ReadWholeFile(const std::string& path) {
     return content;
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 struct ChildSearch {
     int id;
@@ -63,32 +67,36 @@ HWND Descendant(HWND window, int id) {
 }
 
 // Presses Browse and waits for the picker's window.
-HWND OpenPicker(e2e::Session& session) {
+HWND OpenPicker(e2e::Session& session, DWORD timeoutMs = kPickerTimeoutMs) {
     session.PostClick(IDC_BROWSE);
-    HWND picker = session.WaitForMessageBox(kPickerTimeoutMs);
+    HWND picker = session.WaitForMessageBox(timeoutMs);
     REQUIRE(picker != nullptr, "no picker was shown");
-    REQUIRE(session.Text(picker) == kPickerTitle, "picker titled " << e2e::Quote(session.Text(picker)));
-    REQUIRE(Descendant(picker, kPickerFileName) != nullptr, "the picker has no file-name box 0x480");
+    REQUIRE(session.Text(picker) == kPickerTitle,
+            "picker titled " << e2e::Quote(session.Text(picker)));
+    REQUIRE(Descendant(picker, kPickerFileName) != nullptr,
+            "the picker has no file-name box 0x480");
     return picker;
 }
 
 // Types the text into the picker's file-name box and confirms, as the user does; waits
 // until the picker has gone.
-void Choose(HWND picker, const std::string& typed) {
+void Choose(HWND picker, const std::string& typed, DWORD timeoutMs = kPickerTimeoutMs) {
     HWND edit = Descendant(picker, kPickerFileName);
     const std::wstring wide = e2e::Wide(typed);
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    const bool closed = e2e::WaitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); },
-                                       kPickerTimeoutMs);
+    const bool closed =
+        e2e::WaitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, timeoutMs);
     REQUIRE(closed, "the picker is still open after confirming " << e2e::Quote(typed));
 }
 
 // Waits until the selected count shows the text; Browse sets it once the list is done.
-void WaitForSelectedCount(e2e::Session& session, const std::string& count) {
-    const bool shown = e2e::WaitUntil([&] { return session.Text(IDC_SELECTED_COUNT) == count; },
-                                      kPickerTimeoutMs);
-    REQUIRE(shown, "selected count " << e2e::Quote(session.Text(IDC_SELECTED_COUNT)) << ", expected " << count);
+void WaitForSelectedCount(e2e::Session& session, const std::string& count,
+                          DWORD timeoutMs = kPickerTimeoutMs) {
+    const bool shown =
+        e2e::WaitUntil([&] { return session.Text(IDC_SELECTED_COUNT) == count; }, timeoutMs);
+    REQUIRE(shown, "selected count " << e2e::Quote(session.Text(IDC_SELECTED_COUNT))
+                                     << ", expected " << count);
 }
 
 std::string ComboEntry(HWND combo, int index) {
@@ -96,23 +104,25 @@ std::string ComboEntry(HWND combo, int index) {
     if (length < 0)
         return std::string();
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied =
-        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    const LRESULT copied = SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(&text[0]));
     text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
     return e2e::Narrow(text);
 }
 
 std::string FailureMessage(const std::string& newName) {
-    return newName + " と同じ名前のファイルが存在するか、\n"
-                     "元ファイルがみつかりません。\n"
-                     "処理を中止しました。\n"
-                     "\n"
-                     "リネームされたファイルリストの中にある\n" +
-           newName + " は、作成されていません。\n"
-                     "\n"
-                     "プログレシブバーが途中で止まっていますが\n"
-                     "このまま、ヘッダを再度指定するか、「ＯＫ］\n"
-                     "ボタンを押して終了してください。\n";
+    return newName +
+           " と同じ名前のファイルが存在するか、\n"
+           "元ファイルがみつかりません。\n"
+           "処理を中止しました。\n"
+           "\n"
+           "リネームされたファイルリストの中にある\n" +
+           newName +
+           " は、作成されていません。\n"
+           "\n"
+           "プログレシブバーが途中で止まっていますが\n"
+           "このまま、ヘッダを再度指定するか、「ＯＫ］\n"
+           "ボタンを押して終了してください。\n";
 }
 
 std::string Join(const std::vector<std::string>& entries) {
@@ -133,8 +143,10 @@ E2E_FLOW(browse_three_files_then_rename) {
     HWND picker = OpenPicker(session);
     // The user's filter comes first and is in force, then the fixed list.
     if (HWND types = Descendant(picker, kPickerFileTypes)) {
-        EXPECT(SendMessageW(types, CB_GETCOUNT, 0, 0) == 10, "types " << SendMessageW(types, CB_GETCOUNT, 0, 0));
-        EXPECT(SendMessageW(types, CB_GETCURSEL, 0, 0) == 0, "type in force " << SendMessageW(types, CB_GETCURSEL, 0, 0));
+        EXPECT(SendMessageW(types, CB_GETCOUNT, 0, 0) == 10,
+               "types " << SendMessageW(types, CB_GETCOUNT, 0, 0));
+        EXPECT(SendMessageW(types, CB_GETCURSEL, 0, 0) == 0,
+               "type in force " << SendMessageW(types, CB_GETCURSEL, 0, 0));
         EXPECT(ComboEntry(types, 0).find("*.jpg;*jpeg;*.jpe") != std::string::npos,
                "first type " << e2e::Quote(ComboEntry(types, 0)));
         EXPECT(ComboEntry(types, 1).find("画像(*.jpg,*.jpeg,*.jpe)") != std::string::npos,
@@ -146,19 +158,25 @@ E2E_FLOW(browse_three_files_then_rename) {
     WaitForSelectedCount(session, "3");
 
     const std::vector<std::string> entries = session.ListEntries(IDC_SELECTED_LIST);
-    EXPECT((entries == std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}), "entries " << Join(entries));
-    EXPECT(session.Text(IDC_DIRECTORY) == folder,
-           "working folder " << e2e::Quote(session.Text(IDC_DIRECTORY)) << ", expected " << e2e::Quote(folder));
-    EXPECT(session.Text(IDC_EXT_NAME) == "*.jpg", "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
+    EXPECT((entries == std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}),
+           "entries " << Join(entries));
+    EXPECT(session.Text(IDC_DIRECTORY) == folder, "working folder "
+                                                      << e2e::Quote(session.Text(IDC_DIRECTORY))
+                                                      << ", expected " << e2e::Quote(folder));
+    EXPECT(session.Text(IDC_EXT_NAME) == "*.jpg",
+           "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
 
     session.SetText(IDC_HEADER, "trip");
     session.PostClick(IDC_START_CHANGE);
-    const bool renamed = e2e::WaitUntil([&] { return session.Text(IDC_RENAMED_COUNT) == "3"; }, kPickerTimeoutMs);
+    const bool renamed =
+        e2e::WaitUntil([&] { return session.Text(IDC_RENAMED_COUNT) == "3"; }, kPickerTimeoutMs);
     REQUIRE(renamed, "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
     const struct {
         const char* name;
         const char* content;
-    } expected[] = {{"trip0000.jpg", "photo a.jpg"}, {"trip0001.jpg", "photo b.jpg"}, {"trip0002.jpg", "photo c.jpg"}};
+    } expected[] = {{"trip0000.jpg", "photo a.jpg"},
+                    {"trip0001.jpg", "photo b.jpg"},
+                    {"trip0002.jpg", "photo c.jpg"}};
     for (const auto& file : expected) {
         const std::string content = ReadWholeFile(folder + "\\" + file.name);
         EXPECT(content == file.content, file.name << " holds " << e2e::Quote(content));
@@ -174,7 +192,8 @@ E2E_FLOW(browse_three_files_then_rename) {
     EXPECT(message == FailureMessage("trip0000.jpg"), "message " << e2e::Quote(message));
     session.DismissMessageBox(box);
     e2e::WaitUntil([&] { return !IsWindow(box); }, kPickerTimeoutMs);
-    EXPECT(session.Text(IDC_RENAMED_COUNT) == "3", "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
+    EXPECT(session.Text(IDC_RENAMED_COUNT) == "3",
+           "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
     for (const auto& file : expected)
         EXPECT(ReadWholeFile(folder + "\\" + file.name) == file.content, file.name << " changed");
 
@@ -196,21 +215,61 @@ E2E_FLOW(browse_double_byte_names) {
     Choose(OpenPicker(session), sub + "\\ソ.jpg");
     WaitForSelectedCount(session, "1");
     EXPECT(session.Text(IDC_DIRECTORY) == sub + "\\",
-           "working folder " << e2e::Quote(session.Text(IDC_DIRECTORY)) << ", expected " << e2e::Quote(sub + "\\"));
+           "working folder " << e2e::Quote(session.Text(IDC_DIRECTORY)) << ", expected "
+                             << e2e::Quote(sub + "\\"));
     std::vector<std::string> entries = session.ListEntries(IDC_SELECTED_LIST);
     EXPECT(entries == std::vector<std::string>{"ソ.jpg"}, "entries " << Join(entries));
-    EXPECT(session.Text(IDC_EXT_NAME) == "*.jpg", "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
+    EXPECT(session.Text(IDC_EXT_NAME) == "*.jpg",
+           "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
 
     // Two in the working folder, one of them ending in a second byte 0x5C.
     session.SetText(IDC_DIRECTORY, folder);
     Choose(OpenPicker(session), "\"ソ.jpg\" \"a表\"");
     WaitForSelectedCount(session, "2");
-    EXPECT(session.Text(IDC_DIRECTORY) == folder, "working folder " << e2e::Quote(session.Text(IDC_DIRECTORY)));
+    EXPECT(session.Text(IDC_DIRECTORY) == folder,
+           "working folder " << e2e::Quote(session.Text(IDC_DIRECTORY)));
     entries = session.ListEntries(IDC_SELECTED_LIST);
     EXPECT(entries.size() == 2 && std::count(entries.begin(), entries.end(), "ソ.jpg") == 1 &&
                std::count(entries.begin(), entries.end(), "a表") == 1,
            "entries " << Join(entries));
-    EXPECT(session.Text(IDC_EXT_NAME) == "*a表", "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
+    EXPECT(session.Text(IDC_EXT_NAME) == "*a表",
+           "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
 
+    session.Post(session.Dialog(), WM_CLOSE);
+}
+
+// A measurement, not a ctest test (under Wine it takes minutes): how long a choice of many
+// typed names takes from the picker's OK to the filled list. Run it by hand, in one line:
+//   ORVANE_E2E_NAMES=10000 tests/e2e/run_e2e.sh BUILD/wineprefix BUILD/tests/e2e/driver.exe
+//       measure_browse_many_names BUILD/orvane.exe /tmp/orvane-many
+// ORVANE_E2E_REAL_FILES=1 makes the files first; Wine's picker then lists them all.
+E2E_TOOL(measure_browse_many_names) {
+    const char* countText = std::getenv("ORVANE_E2E_NAMES");
+    const int count = countText != nullptr ? std::atoi(countText) : 10000;
+    const bool realFiles = std::getenv("ORVANE_E2E_REAL_FILES") != nullptr;
+    const std::string folder = session.Folder();
+    std::string typed;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "P%07d.jpg", i);
+        if (realFiles)
+            MakeFile(folder + "\\" + name, name);
+        typed += std::string(typed.empty() ? "" : " ") + "\"" + name + "\"";
+    }
+    constexpr DWORD kLongWaitMs = 900000;
+    session.Start();
+    const DWORD pressed = GetTickCount();
+    HWND picker = OpenPicker(session, kLongWaitMs);
+    const DWORD shown = GetTickCount();
+    Choose(picker, typed, kLongWaitMs);
+    const DWORD closed = GetTickCount();
+    WaitForSelectedCount(session, std::to_string(count), kLongWaitMs);
+    const DWORD listed = GetTickCount();
+    e2e::Note(std::to_string(count) + (realFiles ? " files" : " names of no file") +
+              ": picker shown after " + std::to_string(shown - pressed) +
+              " ms; after its OK, picker gone in " + std::to_string(closed - shown) +
+              " ms, list filled in " + std::to_string(listed - shown) + " ms");
+    EXPECT(session.ListCount(IDC_SELECTED_LIST) == count,
+           "entries " << session.ListCount(IDC_SELECTED_LIST));
     session.Post(session.Dialog(), WM_CLOSE);
 }
