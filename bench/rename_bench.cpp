@@ -100,9 +100,9 @@ void MakeFiles(const Folder& folder, int n) {
     for (int i = 0; i < n; ++i) {
         const std::string path = folder.path() + "/" + OldName(i);
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        const int length = std::snprintf(content, sizeof(content),
-                                         "photo %d of %d, some bytes to copy: %0*d\n", i, n,
-                                         100 + i % 100, i);
+        const int length =
+            std::snprintf(content, sizeof(content), "photo %d of %d, some bytes to copy: %0*d\n", i,
+                          n, 100 + i % 100, i);
         if (fd < 0 || write(fd, content, static_cast<size_t>(length)) != length) {
             std::perror(path.c_str());
             std::exit(1);
@@ -143,7 +143,9 @@ public:
     }
 
 private:
-    static double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; }
+    static double Seconds(const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6;
+    }
     struct rusage m_usage {};
     Clock::time_point m_start;
 };
@@ -315,8 +317,9 @@ int main(int argc, char** argv) {
     const char* only = std::getenv("ORVANE_BENCH_ONLY");
     const char* modes = std::getenv("ORVANE_BENCH_MODES");
     auto wanted = [&](Mode mode) {
-        const char* key = mode == Mode::Numbered ? "numbered"
-                          : mode == Mode::ExtensionOnly ? "extension" : "copy";
+        const char* key = mode == Mode::Numbered        ? "numbered"
+                          : mode == Mode::ExtensionOnly ? "extension"
+                                                        : "copy";
         return modes == nullptr || std::strstr(modes, key) != nullptr;
     };
 

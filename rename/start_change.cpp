@@ -43,7 +43,9 @@ void ShowFailure(const CString& newName) {
     AfxMessageBox(text, MB_ICONINFORMATION, 0);
 }
 
-bool IsSeparator(char byte) { return byte == sys::kPathSeparator[0] || byte == '/'; }
+bool IsSeparator(char byte) {
+    return byte == sys::kPathSeparator[0] || byte == '/';
+}
 
 // True when the system can hold the path: its length and every name in it within the
 // platform's limits. A path past them fails as a whole; it is never cut to fit. The second
@@ -87,8 +89,7 @@ bool RenameFile(const CString& oldPath, const CString& newPath) {
 
 // A copy that fails is a failure like a refused rename, never a file counted as done.
 bool CopyAsNewFile(const CString& source, const CString& destination) {
-    return WithinSystemLimits(destination) &&
-           sys::CopyFileA(source, destination, TRUE) != FALSE;
+    return WithinSystemLimits(destination) && sys::CopyFileA(source, destination, TRUE) != FALSE;
 }
 
 } // namespace
@@ -156,10 +157,15 @@ void COrvane::OnStartChange() {
         if (extOnly) {
             // The name up to its first "." keeps; a name without one keeps nothing.
             const unsigned char* name = reinterpret_cast<const unsigned char*>(oldName.GetString());
-            const unsigned char* dot = sys::_mbspbrk(name, reinterpret_cast<const unsigned char*>("."));
+            const unsigned char* dot =
+                sys::_mbspbrk(name, reinterpret_cast<const unsigned char*>("."));
             newName = oldName.Left(dot ? static_cast<int>(dot - name) : -1);
         } else {
-            FormatSerial(startNumber + processed, serial, width);
+            // Wraps rather than overflows; a nine-byte start number leaves room for far more
+            // entries than a list holds.
+            FormatSerial(static_cast<int>(static_cast<unsigned>(startNumber) +
+                                          static_cast<unsigned>(processed)),
+                         serial, width);
             newName = m_strHeader;
             newName += serial;
         }

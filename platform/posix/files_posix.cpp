@@ -108,8 +108,7 @@ std::string FolderOf(const char* path) {
 // A name beside the file that nothing else uses, for a rename in two steps.
 std::string SpareName(const std::string& folder) {
     static std::atomic<unsigned> counter{0};
-    return folder + ".orvane-rename-" + std::to_string(getpid()) + "-" +
-           std::to_string(counter++);
+    return folder + ".orvane-rename-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
 // The new name is the old file under another spelling (a case-only change on a case-folding
@@ -209,8 +208,8 @@ int CopyToNewFile(const char* source, const char* destination) {
     }
     int error = CopyBytes(in, out, info.st_size);
     struct stat made {};
-    if (error == 0 && (fstat(out, &made) != 0 ||
-                       ((made.st_mode & 0777) != mode && fchmod(out, mode) != 0)))
+    if (error == 0 &&
+        (fstat(out, &made) != 0 || ((made.st_mode & 0777) != mode && fchmod(out, mode) != 0)))
         error = errno;
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     if (error == 0 && futimens(out, times) != 0)

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool IsSeparator(char byte) { return byte == '\\' || byte == '/'; }
+bool IsSeparator(char byte) {
+    return byte == '\\' || byte == '/';
+}
 
 // True when the system can take the path whole: at most 259 bytes and no name in it longer
 // than 255. A longer path is refused here, before the system could cut or misread it. The
@@ -114,9 +116,9 @@ DWORD CopyToNewFile(const char* source, const char* destination) {
         // time is its own, as with the system's copy.
         FILE_BASIC_INFO kept{};
         kept.LastWriteTime = times.LastWriteTime;
-        kept.FileAttributes = times.FileAttributes &
-                              (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+        kept.FileAttributes =
+            times.FileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
         if (!::SetFileInformationByHandle(out, FileBasicInfo, &kept, sizeof(kept)))
             error = ::GetLastError();
     }
@@ -181,8 +183,7 @@ BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists) {
     // GetTempFileNameA made the spare file; the copy needs the name free.
     ::DeleteFileA(spare);
     DWORD error = CopyToNewFile(source, spare);
-    if (error == ERROR_SUCCESS &&
-        !::MoveFileExA(spare, destination, MOVEFILE_REPLACE_EXISTING)) {
+    if (error == ERROR_SUCCESS && !::MoveFileExA(spare, destination, MOVEFILE_REPLACE_EXISTING)) {
         error = ::GetLastError();
         ::DeleteFileA(spare);
     }

@@ -42,8 +42,9 @@ std::map<std::string, std::string> Entries(const TempDir& dir) {
     std::map<std::string, std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         const std::string name = entry.path().filename().string();
-        entries[name] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry.path()).string()
-                                           : testsupport::ReadFile(entry.path().string());
+        entries[name] = entry.is_symlink()
+                            ? "-> " + std::filesystem::read_symlink(entry.path()).string()
+                            : testsupport::ReadFile(entry.path().string());
     }
     return entries;
 }
@@ -90,16 +91,29 @@ TEST(PosixRename, TwoNamesOfOneFileAndSymbolicLinksAreNeverLost) {
         // A second hard link is a name of its own: never replaced, even by its own file.
         {"a hard link under the new name",
          [](const TempDir& d) { ASSERT_EQ(link((d / "a.jpg").c_str(), (d / "b.jpg").c_str()), 0); },
-         "a.jpg", "b.jpg", false, {{"a.jpg", "A"}, {"b.jpg", "A"}}},
+         "a.jpg",
+         "b.jpg",
+         false,
+         {{"a.jpg", "A"}, {"b.jpg", "A"}}},
         // Another spelling of the same path names the same entry: done, nothing changes.
-        {"another spelling of the same path", [](const TempDir&) {}, "a.jpg", "./a.jpg", true,
+        {"another spelling of the same path",
+         [](const TempDir&) {},
+         "a.jpg",
+         "./a.jpg",
+         true,
          {{"a.jpg", "A"}}},
         {"a dangling symbolic link under the new name",
          [](const TempDir& d) { ASSERT_EQ(symlink("nowhere", (d / "b.jpg").c_str()), 0); },
-         "a.jpg", "b.jpg", false, {{"a.jpg", "A"}, {"b.jpg", "-> nowhere"}}},
+         "a.jpg",
+         "b.jpg",
+         false,
+         {{"a.jpg", "A"}, {"b.jpg", "-> nowhere"}}},
         {"a symbolic link is renamed, not its target",
          [](const TempDir& d) { ASSERT_EQ(symlink("a.jpg", (d / "l.jpg").c_str()), 0); },
-         "l.jpg", "m.jpg", true, {{"a.jpg", "A"}, {"m.jpg", "-> a.jpg"}}},
+         "l.jpg",
+         "m.jpg",
+         true,
+         {{"a.jpg", "A"}, {"m.jpg", "-> a.jpg"}}},
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -40,8 +40,8 @@ bool CreateNew(const std::string& path, const std::string& content) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    const bool written = write(fd, content.data(), content.size()) ==
-                         static_cast<ssize_t>(content.size());
+    const bool written =
+        write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
     close(fd);
     return written;
 }
@@ -138,7 +138,8 @@ struct RoomRun {
         s.Start();
     }
     void ExpectOutcome(const Session& s, const std::string& destination,
-                       const std::vector<std::string>& messages, const std::string& countText) const {
+                       const std::vector<std::string>& messages,
+                       const std::string& countText) const {
         EXPECT_EQ(s.dir.Files(destination), (Files{{"trip0000.jpg", small}}));
         EXPECT_EQ(s.Folder(), (Files{{"a.jpg", small}, {"b.jpg", large}}));
         EXPECT_EQ(messages, std::vector<std::string>{FailureMessage("trip0001.jpg")});
@@ -208,7 +209,8 @@ TEST(CopyOutOfRoom, AFileSizeLimitLeavesNoPartialDestination) {
     for (size_t at = 0, end; (end = report.find('\x01', at)) != std::string::npos; at = end + 1)
         parts.push_back(report.substr(at, end - at));
     ASSERT_FALSE(parts.empty()) << report;
-    run.ExpectOutcome(s, "room", std::vector<std::string>(parts.begin() + 1, parts.end()), parts[0]);
+    run.ExpectOutcome(s, "room", std::vector<std::string>(parts.begin() + 1, parts.end()),
+                      parts[0]);
 }
 
 } // namespace

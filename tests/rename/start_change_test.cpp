@@ -12,8 +12,8 @@
 
 namespace {
 
-using renametest::Files;
 using renametest::FailureMessage;
+using renametest::Files;
 using renametest::Session;
 
 const std::string kSep = sys::kPathSeparator;
@@ -36,7 +36,9 @@ Files Renamed(const std::vector<std::string>& oldNames, const std::vector<std::s
     return files;
 }
 
-Files Untouched(const std::vector<std::string>& names) { return Renamed(names, names); }
+Files Untouched(const std::vector<std::string>& names) {
+    return Renamed(names, names);
+}
 
 struct NumberedCase {
     const char* what;
@@ -51,20 +53,44 @@ const NumberedCase kNumberedCases[] = {
     {"defaults", "trip", "0", 0, "*.jpg", {"trip0000.jpg", "trip0001.jpg", "trip0002.jpg"}},
     {"three digits from 1", "trip", "1", 1, "*.jpg", {"trip001.jpg", "trip002.jpg", "trip003.jpg"}},
     {"negative start", "trip", "-5", 0, "*.jpg", {"trip00-5.jpg", "trip00-4.jpg", "trip00-3.jpg"}},
-    {"digits then letters", "trip", "12abc", 0, "*.jpg",
+    {"digits then letters",
+     "trip",
+     "12abc",
+     0,
+     "*.jpg",
      {"trip0012.jpg", "trip0013.jpg", "trip0014.jpg"}},
-    {"no leading digits", "trip", "abc", 0, "*.jpg",
+    {"no leading digits",
+     "trip",
+     "abc",
+     0,
+     "*.jpg",
      {"trip0000.jpg", "trip0001.jpg", "trip0002.jpg"}},
     {"empty start", "trip", "", 0, "*.jpg", {"trip0000.jpg", "trip0001.jpg", "trip0002.jpg"}},
-    {"blanks and a sign", "trip", " +7", 0, "*.jpg",
+    {"blanks and a sign",
+     "trip",
+     " +7",
+     0,
+     "*.jpg",
      {"trip0007.jpg", "trip0008.jpg", "trip0009.jpg"}},
-    {"nine bytes, the longest start; serials wrap past 9999", "trip", "000009998", 0, "*.jpg",
+    {"nine bytes, the longest start; serials wrap past 9999",
+     "trip",
+     "000009998",
+     0,
+     "*.jpg",
      {"trip9998.jpg", "trip9999.jpg", "trip0000.jpg"}},
     {"empty header", "", "0", 0, "*.jpg", {"0000.jpg", "0001.jpg", "0002.jpg"}},
     {"*.jpeg", "p", "0", 0, "*.jpeg", {"p0000.jpeg", "p0001.jpeg", "p0002.jpeg"}},
-    {"7-byte extension name: 6 bytes pass", "p", "0", 0, "*.abcde",
+    {"7-byte extension name: 6 bytes pass",
+     "p",
+     "0",
+     0,
+     "*.abcde",
      {"p0000.abcde", "p0001.abcde", "p0002.abcde"}},
-    {"8-byte extension name: .jpg instead", "p", "0", 0, "*.abcdef",
+    {"8-byte extension name: .jpg instead",
+     "p",
+     "0",
+     0,
+     "*.abcdef",
      {"p0000.jpg", "p0001.jpg", "p0002.jpg"}},
     {"one byte: no extension", "p", "0", 0, "*", {"p0000", "p0001", "p0002"}},
     {"empty: no extension", "p", "0", 0, "", {"p0000", "p0001", "p0002"}},
@@ -208,8 +234,8 @@ TEST(StartChange, CopyModeKeepsAnExistingDestinationFileAndStopsThere) {
 
     s.Start();
 
-    EXPECT_EQ(s.Folder("new"), (Files{{"trip0000.jpg", Session::ContentOf("a.jpg")},
-                                      {"trip0001.jpg", kept}}));
+    EXPECT_EQ(s.Folder("new"),
+              (Files{{"trip0000.jpg", Session::ContentOf("a.jpg")}, {"trip0001.jpg", kept}}));
     EXPECT_EQ(s.Folder(), Untouched(kSorted));
     EXPECT_EQ(s.Messages(), std::vector<std::string>{FailureMessage("trip0001.jpg")});
     EXPECT_EQ(s.Results(), (std::vector<std::string>{"trip0000.jpg", "trip0001.jpg"}));
@@ -227,8 +253,7 @@ TEST(StartChange, CopyModeUsesThePresetDestinationAndFailsWhenItCannotBeMade) {
 
         s.Start();
 
-        EXPECT_EQ(s.Folder("elsewhere"),
-                  Renamed(kSorted, {"0000.jpg", "0001.jpg", "0002.jpg"}));
+        EXPECT_EQ(s.Folder("elsewhere"), Renamed(kSorted, {"0000.jpg", "0001.jpg", "0002.jpg"}));
         EXPECT_FALSE(testsupport::Exists(s.Path("new")));
         EXPECT_TRUE(s.Messages().empty());
     }
@@ -271,7 +296,8 @@ TEST(StartChange, AFailureAtEntryKStopsTheRunThere) {
         }
         expected[newNames[k]] = "already here";
         EXPECT_EQ(s.Folder(), expected);
-        EXPECT_EQ(s.Results(), std::vector<std::string>(newNames.begin(), newNames.begin() + k + 1));
+        EXPECT_EQ(s.Results(),
+                  std::vector<std::string>(newNames.begin(), newNames.begin() + k + 1));
         EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), k == 0 ? "earlier" : std::to_string(k));
         EXPECT_EQ(s.Bar().pos, k);
         EXPECT_EQ(s.Messages(), std::vector<std::string>{FailureMessage(newNames[k])});
