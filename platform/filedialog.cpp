@@ -15,6 +15,12 @@ namespace {
 
 // Windows accepts "/" as well as "\" between folders; on POSIX a "\" is an ordinary byte
 // of a name.
+// No code page has a lead byte below 0x80, so plain ASCII, which most names are, needs no
+// question to the system.
+bool IsLeadByte(unsigned char byte) {
+    return byte >= 0x80 && sys::IsLeadByte(byte);
+}
+
 bool IsSeparator(unsigned char byte) {
     if (sys::kPathSeparator[0] == '\\')
         return byte == '\\' || byte == '/';
@@ -40,7 +46,7 @@ std::vector<PickerFileType> SplitFilter(const char* text) {
     std::vector<std::string> pieces;
     std::string piece;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0';) {
-        if (sys::IsLeadByte(*p) && p[1] != '\0') {
+        if (IsLeadByte(*p) && p[1] != '\0') {
             piece.append(reinterpret_cast<const char*>(p), 2);
             p += 2;
         } else if (*p == '|') {
@@ -76,7 +82,7 @@ int NameOffset(const CString& path) {
     const int length = path.GetLength();
     int offset = 0;
     for (int i = 0; i < length; ++i) {
-        if (sys::IsLeadByte(text[i]) && i + 1 < length) {
+        if (IsLeadByte(text[i]) && i + 1 < length) {
             ++i;
             continue;
         }
