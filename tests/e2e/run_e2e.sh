@@ -107,4 +107,13 @@ display=":$(head -n1 "$displayfile")"
 export DISPLAY="$display"
 echo "flow $flow on display $DISPLAY, working folder $workdir"
 
-timeout --kill-after=10 200 "$root/scripts/wine-run" "$prefix" "$driver" "$flow" "$orvane" "$workdir"
+# The flow's own time limit stays under ctest's (TIMEOUT in CMakeLists.txt), so that a hung
+# flow is reported and cleaned up here rather than killed from outside.
+limit="${ORVANE_E2E_TIMEOUT:-570}"
+status=0
+timeout --kill-after=10 "$limit" "$root/scripts/wine-run" "$prefix" "$driver" "$flow" "$orvane" \
+    "$workdir" || status=$?
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "FAIL flow $flow still running after $limit s: stopped"
+fi
+exit "$status"
