@@ -150,19 +150,19 @@ void PickFiles(e2e::Session& session, const std::string& filter, const std::stri
     const std::wstring wide = e2e::Wide(typed);
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    const bool closed = e2e::WaitUntil(
-        [&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, kTimeoutMs);
+    const bool closed =
+        e2e::WaitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, kTimeoutMs);
     REQUIRE(closed, "the picker is still open after confirming " << e2e::Quote(typed));
-    const bool listed = e2e::WaitUntil(
-        [&] { return session.Text(IDC_SELECTED_COUNT) == count; }, kTimeoutMs);
+    const bool listed =
+        e2e::WaitUntil([&] { return session.Text(IDC_SELECTED_COUNT) == count; }, kTimeoutMs);
     REQUIRE(listed, "selected count " << e2e::Quote(session.Text(IDC_SELECTED_COUNT))
                                       << ", expected " << count);
 }
 
 void ExpectText(const e2e::Session& session, int id, const std::string& expected) {
     const std::string shown = session.Text(id);
-    EXPECT(shown == expected,
-           "control " << id << " shows " << e2e::Quote(shown) << ", expected " << e2e::Quote(expected));
+    EXPECT(shown == expected, "control " << id << " shows " << e2e::Quote(shown) << ", expected "
+                                         << e2e::Quote(expected));
 }
 
 void CloseAndExpectExit(e2e::Session& session) {
@@ -234,9 +234,9 @@ E2E_FLOW(preset_sets_folder_filter_and_copy_destination) {
     MakeFile(base + "\\app\\" + kPresetName, photos + " *.png " + destination + "\r\n");
     session.SetProgram(program);
     session.Start();
-    REQUIRE(session.Folder() == base,
-            "the working folder is spelled " << e2e::Quote(session.Folder()) << ", not "
-                                             << e2e::Quote(base));
+    REQUIRE(session.Folder() == base, "the working folder is spelled "
+                                          << e2e::Quote(session.Folder()) << ", not "
+                                          << e2e::Quote(base));
 
     // The final CRLF belongs to no field.
     ExpectText(session, IDC_DIRECTORY, photos);
