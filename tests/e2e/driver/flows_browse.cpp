@@ -242,13 +242,15 @@ E2E_FLOW(browse_double_byte_names) {
 // typed names takes from the picker's OK to the filled list. Run it by hand, in one line:
 //   ORVANE_E2E_NAMES=10000 tests/e2e/run_e2e.sh BUILD/wineprefix BUILD/tests/e2e/driver.exe
 //       measure_browse_many_names BUILD/orvane.exe /tmp/orvane-many
-// ORVANE_E2E_REAL_FILES=1 makes the files first; Wine's picker then lists them all.
+// ORVANE_E2E_REAL_FILES=1 makes the files first; Wine's picker then lists them all. Raise
+// ORVANE_E2E_TIMEOUT (seconds) for large counts.
 E2E_TOOL(measure_browse_many_names) {
     const char* countText = std::getenv("ORVANE_E2E_NAMES");
     const int count = countText != nullptr ? std::atoi(countText) : 10000;
     const bool realFiles = std::getenv("ORVANE_E2E_REAL_FILES") != nullptr;
     const std::string folder = session.Folder();
     std::string typed;
+    const DWORD making = GetTickCount();
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof(name), "P%07d.jpg", i);
@@ -256,19 +258,22 @@ E2E_TOOL(measure_browse_many_names) {
             MakeFile(folder + "\\" + name, name);
         typed += std::string(typed.empty() ? "" : " ") + "\"" + name + "\"";
     }
-    constexpr DWORD kLongWaitMs = 900000;
+    e2e::Note(std::to_string(count) +
+              (realFiles ? " files made in " : " names of no file, typed in ") +
+              std::to_string(GetTickCount() - making) + " ms");
+    constexpr DWORD kLongWaitMs = 3600000;
     session.Start();
     const DWORD pressed = GetTickCount();
     HWND picker = OpenPicker(session, kLongWaitMs);
     const DWORD shown = GetTickCount();
+    e2e::Note("picker shown after " + std::to_string(shown - pressed) + " ms");
     Choose(picker, typed, kLongWaitMs);
     const DWORD closed = GetTickCount();
+    e2e::Note("after its OK, the picker was gone in " + std::to_string(closed - shown) + " ms");
     WaitForSelectedCount(session, std::to_string(count), kLongWaitMs);
     const DWORD listed = GetTickCount();
-    e2e::Note(std::to_string(count) + (realFiles ? " files" : " names of no file") +
-              ": picker shown after " + std::to_string(shown - pressed) +
-              " ms; after its OK, picker gone in " + std::to_string(closed - shown) +
-              " ms, list filled in " + std::to_string(listed - shown) + " ms");
+    e2e::Note("the list was filled " + std::to_string(listed - shown) + " ms after the OK (" +
+              std::to_string(listed - closed) + " ms after the picker was gone)");
     EXPECT(session.ListCount(IDC_SELECTED_LIST) == count,
            "entries " << session.ListCount(IDC_SELECTED_LIST));
     session.Post(session.Dialog(), WM_CLOSE);
