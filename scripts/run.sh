@@ -20,8 +20,16 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "No display: started Xvfb on $DISPLAY (take a screenshot with: DISPLAY=$DISPLAY import -window root shot.png)"
 fi
 
+# A prefix of its own, apart from the tests'. Without a window manager (a private Xvfb) Wine
+# draws the caption and frame itself.
+prefix="$root/build/windows/wineprefix-run"
+decorated=Y
+[ -n "${xvfb:-}" ] && decorated=N
+"$root/scripts/wine-run" "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' \
+    /v Decorated /d "$decorated" /f >/dev/null 2>&1 || true
+
 cd "$here"
 status=0
-"$root/scripts/wine-run" "$root/build/windows/wineprefix" "$root/build/windows/orvane.exe" || status=$?
+"$root/scripts/wine-run" "$prefix" "$root/build/windows/orvane.exe" || status=$?
 echo "orvane.exe ended with status $status"
 exit "$status"
