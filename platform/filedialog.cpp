@@ -21,12 +21,6 @@ bool IsLeadByte(unsigned char byte) {
     return byte >= 0x80 && sys::IsLeadByte(byte);
 }
 
-bool IsSeparator(unsigned char byte) {
-    if (sys::kPathSeparator[0] == '\\')
-        return byte == '\\' || byte == '/';
-    return byte == '/';
-}
-
 // The folder that holds the file: the path up to its last separator, which is kept only
 // when the folder is the root. Empty when the path names no folder.
 CString FolderOf(const CString& path) {
@@ -86,7 +80,7 @@ int NameOffset(const CString& path) {
             ++i;
             continue;
         }
-        if (IsSeparator(text[i]))
+        if (sys::IsPathSeparator(text[i]))
             offset = i + 1;
     }
     return offset;

@@ -150,6 +150,33 @@ int _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir, siz
     return 0;
 }
 
+bool IsPathSeparator(unsigned char byte) {
+    return byte == '/' || byte == static_cast<unsigned char>(kPathSeparator[0]);
+}
+
+bool FitsPathLimits(const char* path) {
+    if (path == nullptr)
+        return false;
+    const size_t length = std::strlen(path);
+    if (length > static_cast<size_t>(kMaxPathBytes))
+        return false;
+    // The second byte of a double-byte character may be 0x5C, the byte of "\\", so a lead
+    // byte is stepped over with its second byte.
+    size_t name = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(path[i]);
+        if (byte >= 0x80 && IsLeadByte(byte) && i + 1 < length) {
+            name += 2;
+            ++i;
+        } else {
+            name = IsPathSeparator(byte) ? 0 : name + 1;
+        }
+        if (name > static_cast<size_t>(kMaxNameBytes))
+            return false;
+    }
+    return true;
+}
+
 const unsigned char* _mbspbrk(const unsigned char* text, const unsigned char* set) {
     if (text == nullptr || set == nullptr)
         return nullptr;

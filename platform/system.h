@@ -24,6 +24,12 @@ extern const int kMaxPathBytes;
 // True when the byte starts a double-byte character in the current code page.
 bool IsLeadByte(unsigned char byte);
 
+// True when the byte separates names in a path: "\\" or "/" on Windows, "/" on POSIX.
+bool IsPathSeparator(unsigned char byte);
+// True when the system can take the path whole: at most kMaxPathBytes bytes and no name in
+// it longer than kMaxNameBytes. A longer path is refused by the callers rather than cut.
+bool FitsPathLimits(const char* path);
+
 // Runtime-library routines (portable).
 int atoi(const char* text);
 int _itoa_s(int value, char* buffer, size_t size, int radix);
@@ -75,6 +81,14 @@ public:
     CFileException(int cause, long osError, const char* fileName)
         : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
     void Delete() { delete this; }
+
+    // The cause that an operating-system error code (errno, or GetLastError on Windows)
+    // stands for; each system backend has its own table.
+    static int OsErrorToException(long osError);
+    // Throws the exception for that error and file.
+    [[noreturn]] static void ThrowOsError(long osError, const char* fileName) {
+        throw new CFileException(OsErrorToException(osError), osError, fileName ? fileName : "");
+    }
 
     int m_cause;
     long m_lOsError;

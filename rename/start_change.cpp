@@ -43,41 +43,9 @@ void ShowFailure(const CString& newName) {
     AfxMessageBox(text, MB_ICONINFORMATION, 0);
 }
 
-bool IsSeparator(char byte) {
-    return byte == sys::kPathSeparator[0] || byte == '/';
-}
-
-// True when the system can hold the path: its length and every name in it within the
-// platform's limits. A path past them fails as a whole; it is never cut to fit. The second
-// byte of a double-byte character can equal the separator's byte, so lead bytes are skipped
-// (they are never ASCII, which spares the code page's rule for most bytes of a path).
-bool WithinSystemLimits(const CString& path) {
-    const int length = path.GetLength();
-    if (length > sys::kMaxPathBytes)
-        return false;
-    const char* text = path.GetString();
-    int nameBytes = 0;
-    for (int i = 0; i < length; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x80 && sys::IsLeadByte(byte) && i + 1 < length) {
-            nameBytes += 2;
-            ++i;
-        } else if (IsSeparator(text[i])) {
-            nameBytes = 0;
-            continue;
-        } else {
-            ++nameBytes;
-        }
-        if (nameBytes > sys::kMaxNameBytes)
-            return false;
-    }
-    return true;
-}
-
 // The rename alone is guarded: its file exception is the failure, discarded unread.
+// A path past the system's limits is refused by the rename itself, never cut to fit.
 bool RenameFile(const CString& oldPath, const CString& newPath) {
-    if (!WithinSystemLimits(newPath))
-        return false;
     try {
         CFile::Rename(oldPath, newPath);
     } catch (CFileException* error) {
@@ -89,7 +57,7 @@ bool RenameFile(const CString& oldPath, const CString& newPath) {
 
 // A copy that fails is a failure like a refused rename, never a file counted as done.
 bool CopyAsNewFile(const CString& source, const CString& destination) {
-    return WithinSystemLimits(destination) && sys::CopyFileA(source, destination, TRUE) != FALSE;
+    return sys::CopyFileA(source, destination, TRUE) != FALSE;
 }
 
 } // namespace

@@ -18,36 +18,43 @@ namespace {
 
 constexpr intptr_t kNoHandle = -1;
 
-int CauseOf(int error) {
-    switch (error) {
+[[noreturn]] void Throw(int error, const char* path) { CFileException::ThrowOsError(error, path); }
+
+} // namespace
+
+int CFileException::OsErrorToException(long osError) {
+    switch (osError) {
     case ENOENT:
-        return CFileException::fileNotFound;
+        return fileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return CFileException::badPath;
+    case EINVAL:
+        return badPath;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-        return CFileException::accessDenied;
+    case EEXIST:
+    case ENOTEMPTY:
+    case EXDEV:
+        return accessDenied;
     case EMFILE:
     case ENFILE:
-        return CFileException::tooManyOpenFiles;
+        return tooManyOpenFiles;
     case EWOULDBLOCK:
-        return CFileException::sharingViolation;
+    case EBUSY:
+    case ETXTBSY:
+        return sharingViolation;
+    case ENOSPC:
+    case EDQUOT:
+        return diskFull;
     case EIO:
-        return CFileException::hardIO;
+        return hardIO;
     default:
-        return CFileException::genericException;
+        return genericException;
     }
 }
-
-[[noreturn]] void Throw(int error, const char* path) {
-    throw new CFileException(CauseOf(error), error, path);
-}
-
-} // namespace
 
 CFile::CFile(const char* path, UINT openFlags) : m_handle(kNoHandle), m_path(path) {
     if (path == nullptr)

@@ -23,52 +23,7 @@
 
 namespace {
 
-// True when the system can take the path whole: at most PATH_MAX - 1 bytes and no name in it
-// longer than NAME_MAX. Longer paths are refused here rather than cut anywhere.
-bool FitsSystem(const char* path) {
-    const size_t length = std::strlen(path);
-    if (length > static_cast<size_t>(sys::kMaxPathBytes))
-        return false;
-    size_t name = 0;
-    for (size_t i = 0; i < length; ++i) {
-        name = path[i] == '/' ? 0 : name + 1;
-        if (name > static_cast<size_t>(sys::kMaxNameBytes))
-            return false;
-    }
-    return true;
-}
-
-int CauseOf(int error) {
-    switch (error) {
-    case ENOENT:
-        return CFileException::fileNotFound;
-    case ENAMETOOLONG:
-    case ENOTDIR:
-    case EINVAL:
-        return CFileException::badPath;
-    case EEXIST:
-    case ENOTEMPTY:
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EXDEV:
-        return CFileException::accessDenied;
-    case EBUSY:
-    case ETXTBSY:
-        return CFileException::sharingViolation;
-    case ENOSPC:
-    case EDQUOT:
-        return CFileException::diskFull;
-    case EIO:
-        return CFileException::hardIO;
-    default:
-        return CFileException::genericException;
-    }
-}
-
-[[noreturn]] void ThrowFor(int error, const char* path) {
-    throw new CFileException(CauseOf(error), error, path ? path : "");
-}
+[[noreturn]] void ThrowFor(int error, const char* path) { CFileException::ThrowOsError(error, path); }
 
 // Renames without replacing: 0, or the errno value of the refusal.
 int RenameNoReplace(const char* from, const char* to) {
@@ -248,7 +203,7 @@ int CopyReplacing(const char* source, const char* destination) {
 void CFile::Rename(const char* oldPath, const char* newPath) {
     if (oldPath == nullptr || newPath == nullptr)
         ThrowFor(EINVAL, oldPath);
-    if (!FitsSystem(oldPath) || !FitsSystem(newPath))
+    if (!sys::FitsPathLimits(oldPath) || !sys::FitsPathLimits(newPath))
         ThrowFor(ENAMETOOLONG, oldPath);
     if (std::strcmp(oldPath, newPath) == 0) {
         // The same path: done once the file is there, as MoveFileA has it.
@@ -267,8 +222,8 @@ void CFile::Rename(const char* oldPath, const char* newPath) {
 namespace sys {
 
 BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists) {
-    if (source == nullptr || destination == nullptr || !FitsSystem(source) ||
-        !FitsSystem(destination))
+    if (source == nullptr || destination == nullptr || !sys::FitsPathLimits(source) ||
+        !sys::FitsPathLimits(destination))
         return FALSE;
     const int error =
         failIfExists ? CopyToNewFile(source, destination) : CopyReplacing(source, destination);

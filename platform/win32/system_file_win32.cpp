@@ -11,38 +11,8 @@ namespace {
 
 const intptr_t kNoHandle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
 
-int CauseOf(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-        return CFileException::fileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_FILENAME_EXCED_RANGE:
-        return CFileException::badPath;
-    case ERROR_TOO_MANY_OPEN_FILES:
-        return CFileException::tooManyOpenFiles;
-    case ERROR_ACCESS_DENIED:
-        return CFileException::accessDenied;
-    case ERROR_INVALID_HANDLE:
-        return CFileException::invalidFile;
-    case ERROR_SHARING_VIOLATION:
-        return CFileException::sharingViolation;
-    case ERROR_LOCK_VIOLATION:
-        return CFileException::lockViolation;
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_FULL:
-        return CFileException::diskFull;
-    case ERROR_HANDLE_EOF:
-        return CFileException::endOfFile;
-    default:
-        return CFileException::genericException;
-    }
-}
-
 [[noreturn]] void Throw(DWORD error, const char* path) {
-    throw new CFileException(CauseOf(error), static_cast<long>(error), path);
+    CFileException::ThrowOsError(static_cast<long>(error), path);
 }
 
 HANDLE AsHandle(intptr_t handle) {
@@ -50,6 +20,41 @@ HANDLE AsHandle(intptr_t handle) {
 }
 
 } // namespace
+
+int CFileException::OsErrorToException(long osError) {
+    switch (static_cast<DWORD>(osError)) {
+    case ERROR_FILE_NOT_FOUND:
+        return fileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_PARAMETER:
+        return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return tooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NOT_SAME_DEVICE:
+        return accessDenied;
+    case ERROR_INVALID_HANDLE:
+        return invalidFile;
+    case ERROR_SHARING_VIOLATION:
+        return sharingViolation;
+    case ERROR_LOCK_VIOLATION:
+        return lockViolation;
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL:
+        return diskFull;
+    case ERROR_HANDLE_EOF:
+        return endOfFile;
+    default:
+        return genericException;
+    }
+}
 
 CFile::CFile(const char* path, UINT openFlags) : m_handle(kNoHandle), m_path(path) {
     if (path == nullptr)

@@ -9,62 +9,8 @@
 
 namespace {
 
-bool IsSeparator(char byte) {
-    return byte == '\\' || byte == '/';
-}
-
-// True when the system can take the path whole: at most 259 bytes and no name in it longer
-// than 255. A longer path is refused here, before the system could cut or misread it. The
-// second byte of a double-byte character may be 0x5C, the byte of "\", so lead bytes are
-// stepped over with their second byte.
-bool FitsSystem(const char* path) {
-    const size_t length = std::strlen(path);
-    if (length > static_cast<size_t>(sys::kMaxPathBytes))
-        return false;
-    size_t name = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < length) {
-            name += 2;
-            ++i;
-        } else {
-            name = IsSeparator(path[i]) ? 0 : name + 1;
-        }
-        if (name > static_cast<size_t>(sys::kMaxNameBytes))
-            return false;
-    }
-    return true;
-}
-
-int CauseOf(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-        return CFileException::fileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_INVALID_PARAMETER:
-        return CFileException::badPath;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-    case ERROR_WRITE_PROTECT:
-    case ERROR_NOT_SAME_DEVICE:
-        return CFileException::accessDenied;
-    case ERROR_SHARING_VIOLATION:
-        return CFileException::sharingViolation;
-    case ERROR_LOCK_VIOLATION:
-        return CFileException::lockViolation;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return CFileException::diskFull;
-    default:
-        return CFileException::genericException;
-    }
-}
-
 [[noreturn]] void ThrowFor(DWORD error, const char* path) {
-    throw new CFileException(CauseOf(error), static_cast<long>(error), path ? path : "");
+    CFileException::ThrowOsError(static_cast<long>(error), path);
 }
 
 // Copies the rest of in to out: ERROR_SUCCESS or the error of the failed read or write.
@@ -141,7 +87,7 @@ DWORD CopyToNewFile(const char* source, const char* destination) {
 void CFile::Rename(const char* oldPath, const char* newPath) {
     if (oldPath == nullptr || newPath == nullptr)
         ThrowFor(ERROR_INVALID_PARAMETER, oldPath);
-    if (!FitsSystem(oldPath) || !FitsSystem(newPath))
+    if (!sys::FitsPathLimits(oldPath) || !sys::FitsPathLimits(newPath))
         ThrowFor(ERROR_FILENAME_EXCED_RANGE, oldPath);
     // Without MOVEFILE_REPLACE_EXISTING the system refuses an existing new name itself.
     if (!::MoveFileA(oldPath, newPath))
@@ -155,7 +101,7 @@ BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists) {
         ::SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!FitsSystem(source) || !FitsSystem(destination)) {
+    if (!sys::FitsPathLimits(source) || !sys::FitsPathLimits(destination)) {
         ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
     }
@@ -171,7 +117,7 @@ BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists) {
     for (const char* p = destination; *p != '\0'; ++p) {
         if (::IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0')
             ++p;
-        else if (IsSeparator(*p))
+        else if (sys::IsPathSeparator(static_cast<unsigned char>(*p)))
             cut = p;
     }
     const size_t folderLength = cut ? static_cast<size_t>(cut - destination) + 1 : 0;

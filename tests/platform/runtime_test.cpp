@@ -220,3 +220,35 @@ TEST(SplitpathS, APartTooLongForItsBufferClearsEveryPart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PathLimits, APathFitsOnlyWhenItAndEachNameAreWithinTheSystemsLimits) {
+    const std::string sep = sys::kPathSeparator;
+    const std::string longestName(static_cast<size_t>(sys::kMaxNameBytes), 'n');
+    // A path of short names, exactly `length` bytes long.
+    auto pathOf = [&](size_t length) {
+        std::string path;
+        while (path.size() < length)
+            path += path.size() % 8 == 0 ? sep : std::string("d");
+        return path;
+    };
+    struct Case {
+        std::string path;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a" + sep + "b.jpg", true},
+        {longestName, true},
+        {longestName + "n", false},
+        {"a" + sep + longestName + sep + "b", true},
+        {"a" + sep + longestName + "n" + sep + "b", false},
+        {pathOf(static_cast<size_t>(sys::kMaxPathBytes)), true},
+        {pathOf(static_cast<size_t>(sys::kMaxPathBytes) + 1), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sys::FitsPathLimits(c.path.c_str()), c.fits) << c.path.size();
+    EXPECT_FALSE(sys::FitsPathLimits(nullptr));
+}
+
+} // namespace
