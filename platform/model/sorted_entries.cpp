@@ -21,28 +21,46 @@ std::string SortedEntries::KeyOf(const CString& text) {
     return key;
 }
 
+uint64_t SortedEntries::PrefixOf(const std::string& key) {
+    // Collation keys hold no zero byte, so zero padding orders a short key before every key
+    // it begins, and comparing prefixes as numbers is comparing their bytes in order.
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return prefix;
+}
+
+bool SortedEntries::Before(uint64_t prefix, const std::string& key, const Slot& slot) {
+    if (prefix != slot.prefix)
+        return prefix < slot.prefix;
+    return key < slot.entry->key;
+}
+
 int SortedEntries::Insert(const CString& text) {
-    Entry entry{KeyOf(text), text};
+    auto entry = std::make_unique<Entry>(Entry{KeyOf(text), text});
+    const std::string& key = entry->key;
+    const uint64_t prefix = PrefixOf(key);
     if (m_blocks.empty())
         m_blocks.emplace_back();
     // The first block whose last key is greater than the new key takes it (upper bound, so
     // equal keys go after the ones already there); past every block, the last one does.
     size_t block = static_cast<size_t>(
-        std::upper_bound(m_blocks.begin(), m_blocks.end() - 1, entry.key,
-                         [](const std::string& key, const std::vector<Entry>& b) {
-                             return key < b.back().key;
+        std::upper_bound(m_blocks.begin(), m_blocks.end() - 1, key,
+                         [prefix](const std::string& k, const Block& b) {
+                             return Before(prefix, k, b.back());
                          }) -
         m_blocks.begin());
-    std::vector<Entry>& target = m_blocks[block];
-    auto at = std::upper_bound(target.begin(), target.end(), entry.key,
-                               [](const std::string& key, const Entry& e) { return key < e.key; });
+    Block& target = m_blocks[block];
+    auto at = std::upper_bound(
+        target.begin(), target.end(), key,
+        [prefix](const std::string& k, const Slot& slot) { return Before(prefix, k, slot); });
     int index = static_cast<int>(at - target.begin());
     for (size_t i = 0; i < block; ++i)
         index += static_cast<int>(m_blocks[i].size());
-    target.insert(at, std::move(entry));
+    target.insert(at, Slot{prefix, std::move(entry)});
     if (target.size() > 2 * kBlockSize) {
-        std::vector<Entry> upper(std::make_move_iterator(target.begin() + kBlockSize),
-                                 std::make_move_iterator(target.end()));
+        Block upper(std::make_move_iterator(target.begin() + kBlockSize),
+                    std::make_move_iterator(target.end()));
         target.resize(kBlockSize);
         m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(upper));
     }
@@ -55,7 +73,7 @@ int SortedEntries::Insert(const CString& text) {
 int SortedEntries::Append(const CString& text) {
     if (m_blocks.empty() || m_blocks.back().size() >= 2 * kBlockSize)
         m_blocks.emplace_back();
-    m_blocks.back().push_back(Entry{std::string(), text});
+    m_blocks.back().push_back(Slot{0, std::make_unique<Entry>(Entry{std::string(), text})});
     return m_count++;
 }
 
@@ -79,7 +97,7 @@ const CString* SortedEntries::At(int index) const {
         m_cacheFirst += static_cast<int>(m_blocks[m_cacheBlock].size());
         ++m_cacheBlock;
     }
-    return &m_blocks[m_cacheBlock][static_cast<size_t>(index - m_cacheFirst)].text;
+    return &m_blocks[m_cacheBlock][static_cast<size_t>(index - m_cacheFirst)].entry->text;
 }
 
 } // namespace model

@@ -1,11 +1,15 @@
 // The entries of a sorted list box: case-insensitive, locale-aware order, equal keys kept in
 // insertion order, insertion by binary search. Entries live in blocks of bounded size so
 // that an insertion moves at most one block's worth of entries: a fill of n names costs
-// O(n log n) comparisons and O(n * block) moves, not O(n^2).
+// O(n log n) comparisons and O(n * block) moves, not O(n^2). A block holds the first bytes
+// of each key beside a pointer to the entry: a move is two words whatever the length of the
+// name, and the binary search mostly compares within the block's own memory.
 #pragma once
 
 #include "platform/cstring.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +38,15 @@ private:
     };
     static constexpr size_t kBlockSize = 512;
 
-    std::vector<std::vector<Entry>> m_blocks;
+    struct Slot {
+        uint64_t prefix; // the key's first 8 bytes, big-endian, zero-padded
+        std::unique_ptr<Entry> entry;
+    };
+    using Block = std::vector<Slot>;
+    static uint64_t PrefixOf(const std::string& key);
+    // Whether key (with its prefix) sorts before the slot's key.
+    static bool Before(uint64_t prefix, const std::string& key, const Slot& slot);
+    std::vector<Block> m_blocks;
     int m_count = 0;
     // The last block found by At(), so that a walk by index costs O(1) a step.
     mutable size_t m_cacheBlock = 0;
