@@ -265,10 +265,11 @@ void ReportPeakMemory(int n) {
     int ends[2];
     if (pipe(ends) != 0)
         return;
+    // Made and removed here: the child ends with _exit, which runs no destructor.
+    Folder folder;
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
-        Folder folder;
         MakeFiles(folder, n);
         model::Reset();
         COrvane dialog;
