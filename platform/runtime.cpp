@@ -165,7 +165,7 @@ bool FitsPathLimits(const char* path) {
     size_t name = 0;
     for (size_t i = 0; i < length; ++i) {
         const unsigned char byte = static_cast<unsigned char>(path[i]);
-        if (byte >= 0x80 && IsLeadByte(byte) && i + 1 < length) {
+        if (IsLeadByte(byte) && i + 1 < length) {
             name += 2;
             ++i;
         } else {

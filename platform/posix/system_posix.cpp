@@ -39,6 +39,10 @@ BOOL CopyName(const char* name, char* buffer, uint32_t* size, bool countTerminat
 } // namespace
 
 bool IsLeadByte(unsigned char byte) {
+    // No double-byte code page has a lead byte below 0x80, so the locale is asked only about
+    // the others: paths and names are mostly ASCII, and the asking is not free.
+    if (byte < 0x80)
+        return false;
     // UTF-8 has no lead byte that can hide an ASCII byte; Shift JIS locales use the code page
     // 932 rule.
     const char* codeset = nl_langinfo(CODESET);
