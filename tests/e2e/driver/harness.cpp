@@ -121,6 +121,13 @@ std::string Quote(const std::string& text) {
     return "\"" + Utf8(text) + "\"";
 }
 
+std::string Join(const std::vector<std::string>& entries) {
+    std::string joined;
+    for (const std::string& entry : entries)
+        joined += (joined.empty() ? "" : ", ") + Quote(entry);
+    return joined;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {

@@ -102,6 +102,8 @@ std::string Narrow(const std::wstring& text);
 std::string Utf8(const std::string& text);
 // The text quoted for a failure message, readable in the log.
 std::string Quote(const std::string& text);
+// The entries quoted and joined with ", ", for a failure message about a list.
+std::string Join(const std::vector<std::string>& entries);
 
 // The outcome of the running flow: a failed Expect marks it failed and the flow goes on; a
 // failed Require marks it failed and ends it.

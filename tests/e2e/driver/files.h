@@ -1,0 +1,24 @@
+// Files and folders the flows prepare before a run and read after it, through the system's
+// ANSI calls, so that names are the code page 932 bytes the program sees.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+bool Exists(const std::string& path);
+bool IsFolder(const std::string& path);
+
+// Both end the flow when the folder or file cannot be made; MakeFile never overwrites.
+void MakeFolder(const std::string& path);
+void MakeFile(const std::string& path, const std::string& content);
+
+// The file's first 4096 bytes (the flows' files are small), or "<missing>" when it cannot be
+// opened.
+std::string ReadWholeFile(const std::string& path);
+
+// The names in a folder, in the order the system lists them.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+} // namespace e2e
