@@ -2,6 +2,7 @@
 // permission bits, and the fallbacks taken where the kernel or the file system refuses
 // RENAME_NOREPLACE or copy_file_range.
 #include "platform/system.h"
+#include "support/child_posix.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -157,12 +158,7 @@ TEST(PosixFallbacks, RenameAndCopyHoldWithoutTheKernelsHelp) {
     GTEST_SKIP() << "no system call filter for this architecture";
     const unsigned arch = 0;
 #endif
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeEnds[0]);
+    const testsupport::ChildResult child = testsupport::RunInChild([&] {
         struct sock_filter rules[] = {
             BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
             BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
@@ -187,19 +183,10 @@ TEST(PosixFallbacks, RenameAndCopyHoldWithoutTheKernelsHelp) {
         } else {
             wrong = CheckRenameAndCopy();
         }
-        const ssize_t ignored = write(pipeEnds[1], wrong.data(), wrong.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        report.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return wrong;
+    });
+    ASSERT_TRUE(child.exitedCleanly) << child.status;
+    const std::string& report = child.report;
     if (report.rfind("skip:", 0) == 0)
         GTEST_SKIP() << report;
     EXPECT_EQ(report, "");

@@ -2,6 +2,7 @@
 // the names the run is about to give, and a copy destination that runs out of room half-way
 // through a file.
 #include "run_fixture.h"
+#include "support/child_posix.h"
 
 #include <gtest/gtest.h>
 
@@ -176,12 +177,7 @@ TEST(CopyOutOfRoom, AFileSizeLimitLeavesNoPartialDestination) {
     const std::string room = s.Path("room");
     ASSERT_EQ(mkdir(room.c_str(), 0755), 0);
 
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeEnds[0]);
+    const testsupport::ChildResult child = testsupport::RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const struct rlimit limit = {128 * 1024, 128 * 1024};
         std::string report = "no limit";
@@ -191,19 +187,10 @@ TEST(CopyOutOfRoom, AFileSizeLimitLeavesNoPartialDestination) {
             for (const std::string& message : s.Messages())
                 report += message + '\x01';
         }
-        const ssize_t ignored = write(pipeEnds[1], report.data(), report.size());
-        (void)ignored;
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    std::string report;
-    char buffer[1024];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        report.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return report;
+    });
+    ASSERT_TRUE(child.exitedCleanly) << child.status;
+    const std::string& report = child.report;
 
     std::vector<std::string> parts;
     for (size_t at = 0, end; (end = report.find('\x01', at)) != std::string::npos; at = end + 1)
