@@ -1,6 +1,6 @@
 // What a toolkit backend provides: window handles, messages, texts, the modal run, message
 // boxes and the process's end. The shared toolkit code (platform/toolkit.cpp) is written on
-// these alone; platform/win32/toolkit_win32.cpp and platform/model/toolkit_model.cpp
+// these alone; platform/toolkit/win32/toolkit_win32.cpp and platform/toolkit/model/toolkit_model.cpp
 // implement them. Only the platform layer includes this header.
 #pragma once
 

@@ -1,6 +1,6 @@
 // System services: the operating-system and runtime-library operations that the program
-// calls outside the windowing toolkit. Each has a Windows implementation (platform/win32)
-// and a POSIX one (platform/posix); the number, text and multibyte routines are portable
+// calls outside the windowing toolkit. Each has a Windows implementation (platform/system/win32)
+// and a POSIX one (platform/system/posix); the number, text and multibyte routines are portable
 // and written once (platform/runtime.cpp).
 //
 // Texts are zero-terminated 8-bit strings in the ANSI code page; sizes are in bytes,

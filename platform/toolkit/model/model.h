@@ -13,7 +13,7 @@
 #include "platform/cstring.h"
 #include "platform/filedialog.h"
 #include "platform/types.h"
-#include "platform/model/sorted_entries.h"
+#include "platform/toolkit/model/sorted_entries.h"
 
 #include <functional>
 #include <memory>
@@ -95,7 +95,7 @@ int Check(const CWnd& dialog, int id);
 // The window of a handle, for tests that look beneath the wrappers.
 Window* FromHandle(void* handle);
 
-// ---- the scripted file picker (platform/model/filedialog_model.cpp) ----------------------
+// ---- the scripted file picker (platform/toolkit/model/filedialog_model.cpp) ----------------------
 // Each picker that opens takes the next answer a test queued, in order; with none left the
 // user cancels. Every request is kept so that a test can read what the picker was asked.
 
