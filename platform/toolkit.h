@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/file.h"
 #include "platform/system.h"
 #include "platform/types.h"
 

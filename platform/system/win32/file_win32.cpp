@@ -3,6 +3,7 @@
 // Every failure throws CFileException* with the system's error code.
 #include "platform/system/win32/win32.h"
 
+#include "platform/file.h"
 #include "platform/system.h"
 
 #include <cstring>

@@ -2,6 +2,7 @@
 // never replaces one and never leaves half a file behind.
 #include "platform/system/win32/win32.h"
 
+#include "platform/file.h"
 #include "platform/system.h"
 
 #include <cstring>

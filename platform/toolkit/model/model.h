@@ -11,7 +11,7 @@
 #pragma once
 
 #include "platform/cstring.h"
-#include "platform/filedialog.h"
+#include "platform/picker.h"
 #include "platform/types.h"
 #include "platform/toolkit/model/sorted_entries.h"
 
