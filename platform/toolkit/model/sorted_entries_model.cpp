@@ -44,12 +44,12 @@ int SortedEntries::Insert(const CString& text) {
         m_blocks.emplace_back();
     // The first block whose last key is greater than the new key takes it (upper bound, so
     // equal keys go after the ones already there); past every block, the last one does.
-    size_t block =
-        static_cast<size_t>(std::upper_bound(m_blocks.begin(), m_blocks.end() - 1, key,
-                                             [prefix](const std::string& k, const Block& b) {
-                                                 return Before(prefix, k, b.back());
-                                             }) -
-                            m_blocks.begin());
+    size_t block = static_cast<size_t>(
+        std::upper_bound(m_blocks.begin(), m_blocks.end() - 1, key,
+                         [prefix](const std::string& k, const Block& b) {
+                             return Before(prefix, k, b.back());
+                         }) -
+        m_blocks.begin());
     Block& target = m_blocks[block];
     auto at = std::upper_bound(
         target.begin(), target.end(), key,
@@ -62,8 +62,7 @@ int SortedEntries::Insert(const CString& text) {
         Block upper(std::make_move_iterator(target.begin() + kBlockSize),
                     std::make_move_iterator(target.end()));
         target.resize(kBlockSize);
-        m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(block) + 1,
-                        std::move(upper));
+        m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(upper));
     }
     ++m_count;
     m_cacheBlock = 0;
@@ -85,9 +84,7 @@ void SortedEntries::Clear() {
     m_cacheFirst = 0;
 }
 
-void SortedEntries::Reserve(size_t entries) {
-    m_blocks.reserve(entries / kBlockSize + 1);
-}
+void SortedEntries::Reserve(size_t entries) { m_blocks.reserve(entries / kBlockSize + 1); }
 
 const CString* SortedEntries::At(int index) const {
     if (index < 0 || index >= m_count)
