@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Linux debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Linux release build, the Windows cross build with its unit
+# UndefinedBehaviorSanitizer, the Linux release build, the Linux desktop program on Qt 6 with
+# its offscreen window tests, the Windows cross build with its unit
 # tests and end-to-end flows under Wine in Xvfb, and a bounded fuzz run. Installs what it
 # needs first. Exits non-zero on the first failure.
 set -euo pipefail
@@ -11,6 +12,7 @@ scripts/deps.sh
 
 cmake --workflow --preset linux-debug
 cmake --workflow --preset linux-release
+cmake --workflow --preset linux-qt
 cmake --workflow --preset windows
 if [ -x scripts/fuzz.sh ]; then
     scripts/fuzz.sh "${ORVANE_FUZZ_SECONDS:-60}"
