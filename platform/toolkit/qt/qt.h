@@ -27,9 +27,10 @@ QWidget* ControlOf(const CDialog& dialog, int id);
 // Brings every widget of the dialog up to date with its control at once.
 void SyncNow(const CDialog& dialog);
 
-// Message boxes are accepted as soon as they show (for the rule tables run through this
-// backend; a person always answers them).
-void SetAutoAnswer(bool on);
+// The session as the model's, for the rule tables run through this backend: message boxes
+// show and are accepted at once, and a modal run without a test's script ends at once
+// (model::SetModalScript). A person always answers boxes and ends the run.
+void SetScriptedSession(bool on);
 // The picker is always Qt's own dialog, never the desktop's (for tests that fill it in).
 void SetQtOwnPicker(bool on);
 // Receives a description whenever a window, as it closes, shows something other than its

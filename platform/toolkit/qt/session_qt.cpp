@@ -28,7 +28,7 @@ constexpr auto kPaintInterval = std::chrono::milliseconds(30);
 int g_handlerDepth = 0;
 bool g_pumping = false;
 Clock::time_point g_lastPaint;
-bool g_autoAnswer = false;
+bool g_scripted = false;
 void (*g_reportMismatch)(const char*) = nullptr;
 
 std::vector<View*>& Views() {
@@ -106,8 +106,8 @@ void SyncNow(const CDialog& dialog) {
         view->Sync();
 }
 
-void SetAutoAnswer(bool on) {
-    g_autoAnswer = on;
+void SetScriptedSession(bool on) {
+    g_scripted = on;
 }
 
 void SetMismatchReporter(void (*report)(const char*)) {
@@ -170,6 +170,8 @@ intptr_t RunModal(CDialog& dialog, Handle) {
     } closer{dialog};
     if (script) {
         script(dialog);
+    } else if (qtview::g_scripted) {
+        // As on the model: without a script the window is gone at once.
     } else if (qtview::View* view = qtview::ViewOf(dialog)) {
         if (dialog.GetModalResult() == -1) {
             QEventLoop loop;
@@ -197,7 +199,7 @@ int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
     QMessageBox box(icon, QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text),
                     QMessageBox::Ok, qtview::WidgetOf(owner));
     box.setTextFormat(Qt::PlainText);
-    if (qtview::g_autoAnswer)
+    if (qtview::g_scripted)
         QTimer::singleShot(0, &box, &QMessageBox::accept);
     box.exec();
     return IDOK;
