@@ -1,0 +1,594 @@
+// The desktop program's window, offscreen, driven as a user drives it: widgets clicked and
+// typed into, keys pressed, Qt's own file dialog filled in, real files renamed in a
+// temporary folder. The ways of closing run the program's own start in a child process,
+// since each ends the process.
+#include "app/orvane_app.h"
+#include "dialog/orvane_dialog.h"
+#include "platform/toolkit/model/model.h"
+#include "platform/toolkit/qt/qt.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+void Settle() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Acts on the next modal window (file dialog, message box) as soon as it shows, from inside
+// the handler that opened it. With none within the time, the test fails and whatever shows
+// later is closed.
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(QWidget*)> act) : m_act(std::move(act)) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible()) {
+                if (++m_waited > 1000) {
+                    m_timer.stop();
+                    ADD_FAILURE() << "no modal window showed";
+                }
+                return;
+            }
+            m_timer.stop();
+            m_acted = true;
+            m_act(modal);
+        });
+        m_timer.start();
+    }
+    bool acted() const { return m_acted; }
+
+private:
+    std::function<void(QWidget*)> m_act;
+    QTimer m_timer;
+    int m_waited = 0;
+    bool m_acted = false;
+};
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model::Reset();
+        model::Open(dialog);
+        theApp.m_pMainWnd = &dialog;
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        Settle();
+    }
+    void TearDown() override {
+        theApp.m_pMainWnd = nullptr;
+        model::Close(dialog);
+        model::Reset();
+    }
+
+    QWidget* window() const { return qtview::WindowOf(dialog); }
+    template <class Widget> Widget* Get(int id) const {
+        Widget* widget = qobject_cast<Widget*>(qtview::ControlOf(dialog, id));
+        EXPECT_NE(widget, nullptr) << "control " << id;
+        return widget;
+    }
+    std::string Shown(int id) const {
+        Settle();
+        QLineEdit* edit = Get<QLineEdit>(id);
+        return edit != nullptr ? Utf8(edit->text()) : std::string();
+    }
+    std::vector<std::string> Rows(int id) const {
+        Settle();
+        std::vector<std::string> rows;
+        auto* list = Get<QAbstractItemView>(id);
+        QAbstractItemModel* data = list->model();
+        for (int row = 0; row < data->rowCount(); ++row)
+            rows.push_back(Utf8(data->index(row, 0).data().toString()));
+        return rows;
+    }
+    // Replaces an edit's text by typing, as a user does.
+    void Type(int id, const std::string& text) {
+        QLineEdit* edit = Get<QLineEdit>(id);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromUtf8(text.c_str()));
+    }
+    void Click(int id) {
+        QTest::mouseClick(qtview::ControlOf(dialog, id), Qt::LeftButton);
+        Settle();
+    }
+
+    COrvane dialog;
+};
+
+TEST_F(Window, OpensWithTheDefaultsAtTheTemplatesPlaces) {
+    const std::string title = Utf8(window()->windowTitle());
+    EXPECT_EQ(title.rfind("Orvane Ver 1.00      ", 0), 0u) << title;
+    EXPECT_NE(title.substr(21, 1), " ") << "exactly six spaces";
+
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    struct utsname names {};
+    uname(&names);
+    const struct {
+        int id;
+        std::string text;
+    } edits[] = {
+        {IDC_DIRECTORY, here},   {IDC_EXT_FILTER, "*.jpg;*jpeg;*.jpe"},
+        {IDC_START_NUMBER, "0"}, {IDC_EXT_NAME, "*.jpg"},
+        {IDC_HEADER, ""},        {IDC_SELECTED_COUNT, ""},
+        {IDC_RENAMED_COUNT, ""}, {IDC_MACHINE_NAME, names.nodename},
+    };
+    for (const auto& edit : edits)
+        EXPECT_EQ(Shown(edit.id), edit.text) << "control " << edit.id;
+    EXPECT_FALSE(Shown(IDC_USER_NAME).empty());
+    EXPECT_TRUE(Get<QLineEdit>(IDC_USER_NAME)->isReadOnly());
+    EXPECT_TRUE(Rows(IDC_SELECTED_LIST).empty());
+    EXPECT_TRUE(Rows(IDC_RENAMED_LIST).empty());
+    for (int id : {IDC_EXT_ONLY, IDC_COPY_RENAME, IDC_THREE_DIGITS})
+        EXPECT_FALSE(Get<QCheckBox>(id)->isChecked()) << "control " << id;
+    EXPECT_EQ(Utf8(Get<QPushButton>(IDC_BROWSE)->text()), "参照");
+    EXPECT_EQ(Utf8(Get<QPushButton>(IDOK)->text()), "閉じる");
+    EXPECT_EQ(Utf8(Get<QCheckBox>(IDC_COPY_RENAME)->text()), "コピーし名前変更する");
+    EXPECT_EQ(QApplication::focusWidget(), qtview::ControlOf(dialog, IDC_BROWSE));
+
+    // Fixed in size, no minimise or maximise button, the icon in the frame and in its control.
+    EXPECT_EQ(window()->minimumSize(), window()->maximumSize());
+    EXPECT_FALSE(window()->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(window()->windowIcon().isNull());
+    int icons = 0;
+    for (QLabel* label : window()->findChildren<QLabel*>())
+        icons += !label->pixmap().isNull();
+    EXPECT_EQ(icons, 1);
+
+    // Dialog units from the font's base units, as the system turns them into pixels: the
+    // window is 343 x 274 units, "閉じる" at 286, 252 and 50 x 14.
+    const QFontMetrics metrics(window()->font());
+    const int bx =
+        (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 +
+         1) /
+        2;
+    const int by = metrics.height();
+    auto x = [&](int units) { return (units * bx + 2) / 4; };
+    auto y = [&](int units) { return (units * by + 4) / 8; };
+    EXPECT_EQ(window()->size(), QSize(x(343), y(274)));
+    EXPECT_EQ(qtview::ControlOf(dialog, IDOK)->geometry(), QRect(x(286), y(252), x(50), y(14)));
+    const QString family = QFontInfo(window()->font()).family();
+    EXPECT_TRUE(family == "IPAPGothic" || family.startsWith("Noto Sans CJK")) << Utf8(family);
+}
+
+TEST_F(Window, EachCheckboxFlipsItsFlagAndMarkByMouseAndSpaceBar) {
+    const struct {
+        int id;
+        int COrvane::*flag;
+    } boxes[] = {{IDC_EXT_ONLY, &COrvane::m_bExtOnly},
+                 {IDC_COPY_RENAME, &COrvane::m_bCopyMode},
+                 {IDC_THREE_DIGITS, &COrvane::m_bThreeDigits}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.id);
+        QCheckBox* widget = Get<QCheckBox>(box.id);
+        Click(box.id);
+        EXPECT_EQ(dialog.*box.flag, 1);
+        EXPECT_TRUE(widget->isChecked());
+        EXPECT_EQ(model::Check(dialog, box.id), BST_CHECKED);
+        // The space bar clicks the focused box.
+        ASSERT_EQ(QApplication::focusWidget(), widget);
+        QTest::keyClick(widget, Qt::Key_Space);
+        Settle();
+        EXPECT_EQ(dialog.*box.flag, 0);
+        EXPECT_FALSE(widget->isChecked());
+    }
+}
+
+TEST_F(Window, KeysReachTheFocusedControlAloneAndNothingAtWindowLevel) {
+    // Whatever opened (a picker, a box) would be a key handled at window level.
+    bool opened = false;
+    QTimer guard;
+    guard.setInterval(10);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal != window()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    guard.start();
+
+    QLineEdit* header = Get<QLineEdit>(IDC_HEADER);
+    QTest::mouseClick(header, Qt::LeftButton);
+    QTest::keyClicks(header, "trip");
+    CString typed;
+    dialog.GetDlgItemText(IDC_HEADER, typed);
+    EXPECT_EQ(typed, "trip") << "typing is the control's text";
+
+    const struct {
+        int focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {
+        {IDC_HEADER, Qt::Key_Tab, Qt::NoModifier},
+        {IDC_HEADER, Qt::Key_Backtab, Qt::ShiftModifier},
+        {IDC_HEADER, Qt::Key_Return, Qt::NoModifier},
+        {IDC_HEADER, Qt::Key_Escape, Qt::NoModifier},
+        {IDC_BROWSE, Qt::Key_Return, Qt::NoModifier},
+        {IDC_BROWSE, Qt::Key_Enter, Qt::NoModifier},
+        {IDC_BROWSE, Qt::Key_Tab, Qt::NoModifier},
+        {IDC_START_CHANGE, Qt::Key_Escape, Qt::NoModifier},
+        {IDC_SELECTED_LIST, Qt::Key_Tab, Qt::NoModifier},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(testing::Message() << press.focus << " key " << press.key);
+        QWidget* focused = qtview::ControlOf(dialog, press.focus);
+        focused->setFocus(Qt::MouseFocusReason);
+        Settle();
+        QTest::keyClick(focused, press.key, press.modifiers);
+        Settle();
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        EXPECT_TRUE(window()->isVisible());
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Shown(IDC_HEADER), "trip");
+    EXPECT_EQ(Shown(IDC_RENAMED_COUNT), "") << "no run started";
+}
+
+// Fills Qt's own file dialog as a user does: puts the names into its file-name box and
+// presses its Open button. Returns what the dialog showed when it opened.
+struct PickerSeen {
+    std::string title;
+    std::string folder;
+    QStringList filters;
+    std::string selectedFilter;
+    bool multiple = false;
+    QStringList chosen; // what the dialog took, in its order
+};
+
+std::function<void(QWidget*)> FillPicker(const std::string& typed, PickerSeen& seen) {
+    return [typed, &seen](QWidget* modal) {
+        auto* picker = qobject_cast<QFileDialog*>(modal);
+        if (picker == nullptr) {
+            ADD_FAILURE() << "not the file dialog: " << modal->metaObject()->className();
+            modal->close();
+            return;
+        }
+        seen.title = Utf8(picker->windowTitle());
+        seen.folder = Utf8(picker->directory().absolutePath());
+        seen.filters = picker->nameFilters();
+        seen.selectedFilter = Utf8(picker->selectedNameFilter());
+        seen.multiple = picker->fileMode() == QFileDialog::ExistingFiles;
+        auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = picker->findChild<QDialogButtonBox*>("buttonBox");
+        if (name == nullptr || buttons == nullptr) {
+            ADD_FAILURE() << "Qt's file dialog without its file-name box";
+            picker->reject();
+            return;
+        }
+        // Pasted in one piece, as the box's completion list would take keys typed one by one.
+        QApplication::clipboard()->setText(QString::fromUtf8(typed.c_str()));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        // The completion the box offers while typing is not taken.
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        // The dialog reads its folder in the background and offers Open once the typed
+        // names are found there.
+        QPushButton* open = buttons->button(QDialogButtonBox::Open);
+        if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 5000)) {
+            ADD_FAILURE() << "the file dialog did not offer to open " << typed;
+            picker->reject();
+            return;
+        }
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        seen.chosen = picker->selectedFiles();
+        QTest::mouseClick(open, Qt::LeftButton);
+        if (picker->isVisible()) {
+            ADD_FAILURE() << "the file dialog did not take the names: "
+                          << Utf8(picker->selectedFiles().join("|")) << " typed "
+                          << Utf8(name->text()) << " popup "
+                          << (QApplication::activePopupWidget() != nullptr);
+            picker->reject();
+        }
+    };
+}
+
+struct BoxSeen {
+    std::string text;
+    bool information = false;
+    bool okOnly = false;
+    QWidget* parent = nullptr;
+};
+
+std::function<void(QWidget*)> ReadBox(BoxSeen& seen) {
+    return [&seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr) {
+            ADD_FAILURE() << "not a message box";
+            modal->close();
+            return;
+        }
+        seen.text = Utf8(box->text());
+        seen.information = box->icon() == QMessageBox::Information;
+        seen.okOnly = box->standardButtons() == QMessageBox::Ok;
+        seen.parent = box->parentWidget();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    };
+}
+
+TEST_F(Window, ABrowseThroughQtsDialogListsSortedAndARunRenamesThenReportsTheFailure) {
+    testsupport::TempDir folder;
+    for (const char* name : {"c.gif", "a.jpg", "b.png", "d.jpg"})
+        folder.Write(name, std::string("photo ") + name);
+    Type(IDC_DIRECTORY, folder.path());
+    // The user's own filter, so that the dialog shows (and takes) all three.
+    Type(IDC_EXT_FILTER, "*.gif;*.jpg;*.png");
+
+    PickerSeen seen;
+    {
+        WhenModal fill(FillPicker("\"c.gif\" \"a.jpg\" \"b.png\"", seen));
+        Click(IDC_BROWSE);
+        ASSERT_TRUE(fill.acted());
+    }
+    EXPECT_EQ(seen.title, "変換処理ファイルの選択");
+    EXPECT_EQ(seen.folder, folder.path());
+    EXPECT_TRUE(seen.multiple);
+    ASSERT_EQ(seen.filters.size(), 10);
+    EXPECT_EQ(Utf8(seen.filters[0]), "*.gif;*.jpg;*.png (*.gif *.jpg *.png)");
+    EXPECT_EQ(Utf8(seen.filters[1]), "画像(*.jpg,*.jpeg,*.jpe) (*.jpg *.jpeg *.jpe)");
+    EXPECT_EQ(Utf8(seen.filters[6]), "ｻｳﾝﾄﾞ(*.wav) (*.wav)");
+    EXPECT_EQ(Utf8(seen.filters[9]), "All(*.*) (*.*)");
+    EXPECT_EQ(seen.selectedFilter, Utf8(seen.filters[0])) << "the user's filter is in force";
+
+    ASSERT_EQ(seen.chosen.size(), 3);
+    EXPECT_EQ(Rows(IDC_SELECTED_LIST), (std::vector<std::string>{"a.jpg", "b.png", "c.gif"}));
+    EXPECT_EQ(Shown(IDC_SELECTED_COUNT), "3");
+    EXPECT_EQ(Shown(IDC_DIRECTORY), folder.path());
+    // From the dialog's last name, whichever its order, not the list's.
+    const std::string last = Utf8(seen.chosen.back());
+    const std::string ext = last.substr(last.rfind('.'));
+    EXPECT_EQ(Shown(IDC_EXT_NAME), ext == ".jpg" ? "*.jpg" : "*" + ext);
+    Type(IDC_EXT_NAME, "*.png");
+
+    Type(IDC_HEADER, "trip");
+    Click(IDC_START_CHANGE);
+    EXPECT_EQ(folder.Files(), (std::map<std::string, std::string>{
+                                  {"trip0000.png", "photo a.jpg"},
+                                  {"trip0001.png", "photo b.png"},
+                                  {"trip0002.png", "photo c.gif"},
+                                  {"d.jpg", "photo d.jpg"},
+                              }));
+    EXPECT_EQ(Rows(IDC_RENAMED_LIST),
+              (std::vector<std::string>{"trip0000.png", "trip0001.png", "trip0002.png"}));
+    EXPECT_EQ(Shown(IDC_RENAMED_COUNT), "3");
+    QProgressBar* bar = Get<QProgressBar>(IDC_PROGRESS);
+    EXPECT_EQ(bar->maximum(), 3);
+    EXPECT_EQ(bar->value(), 3);
+
+    // The same choice again: its files are gone, the first rename fails and says so.
+    BoxSeen box;
+    {
+        WhenModal read(ReadBox(box));
+        Click(IDC_START_CHANGE);
+        ASSERT_TRUE(read.acted());
+    }
+    const std::string name = "trip0000.png";
+    EXPECT_EQ(box.text, name +
+                            " と同じ名前のファイルが存在するか、\n"
+                            "元ファイルがみつかりません。\n"
+                            "処理を中止しました。\n"
+                            "\n"
+                            "リネームされたファイルリストの中にある\n" +
+                            name +
+                            " は、作成されていません。\n"
+                            "\n"
+                            "プログレシブバーが途中で止まっていますが\n"
+                            "このまま、ヘッダを再度指定するか、「ＯＫ］\n"
+                            "ボタンを押して終了してください。\n");
+    EXPECT_TRUE(box.information);
+    EXPECT_TRUE(box.okOnly);
+    EXPECT_EQ(box.parent, window());
+    EXPECT_EQ(Rows(IDC_RENAMED_LIST), (std::vector<std::string>{name}));
+    EXPECT_EQ(folder.Files().size(), 4u) << "nothing else changed";
+}
+
+TEST_F(Window, AChoiceFromTwoFoldersIsRefusedWithOneMessage) {
+    testsupport::TempDir folder;
+    folder.Write("a.jpg", "photo a");
+    // A file of the other one's name here: joined to this folder, the choice would name it.
+    folder.Write("b.jpg", "not chosen");
+    fs::create_directory(folder / "other");
+    folder.Write("other/b.jpg", "photo other b");
+    Type(IDC_DIRECTORY, folder.path());
+
+    PickerSeen seen;
+    BoxSeen box;
+    {
+        WhenModal fill(FillPicker("\"a.jpg\" \"" + folder / "other" + "/b.jpg\"", seen));
+        WhenModal read(ReadBox(box));
+        Click(IDC_BROWSE);
+        ASSERT_TRUE(fill.acted());
+        Settle();
+        EXPECT_TRUE(read.acted()) << "one message";
+    }
+    EXPECT_TRUE(Rows(IDC_SELECTED_LIST).empty());
+    EXPECT_EQ(Shown(IDC_SELECTED_COUNT), "");
+    EXPECT_EQ(Shown(IDC_DIRECTORY), folder.path());
+    EXPECT_EQ(dialog.m_nSelectedCount, 0);
+    EXPECT_EQ(model::MessageBoxes().size(), 1u);
+}
+
+TEST(WindowPreset, OneInTheUsersConfigurationFolderIsApplied) {
+    testsupport::TempDir config;
+    fs::create_directories(config / "orvane");
+    fs::create_directories(config / "work");
+    std::ofstream(config / "orvane/Vezuz.szp", std::ios::binary) << config / "work"
+                                                                 << " *.png " << config / "dest";
+    char before[PATH_MAX];
+    ASSERT_NE(getcwd(before, sizeof(before)), nullptr);
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+
+    model::Reset();
+    COrvane dialog;
+    model::Open(dialog);
+    Settle();
+    auto shown = [&](int id) {
+        return Utf8(qobject_cast<QLineEdit*>(qtview::ControlOf(dialog, id))->text());
+    };
+    EXPECT_EQ(shown(IDC_DIRECTORY), config / "work");
+    EXPECT_EQ(shown(IDC_EXT_FILTER), "*.png");
+    EXPECT_EQ(shown(IDC_EXT_NAME), "*.png");
+    EXPECT_EQ(dialog.m_strCopyDest, CString((config / "dest").c_str()));
+    char after[PATH_MAX];
+    EXPECT_EQ(std::string(getcwd(after, sizeof(after))), config / "work");
+    model::Close(dialog);
+
+    EXPECT_EQ(chdir(before), 0);
+    if (saved != nullptr)
+        setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+// ---- the ways of closing, each in a child process running the program's own start ----------
+
+const char kCloseOption[] = "--close=";
+
+struct ChildRun {
+    int status = -1; // the exit status, or -1 when the child did not exit by itself
+    std::string output;
+};
+
+ChildRun RunSelfClosing(const std::string& kind) {
+    ChildRun run;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        const std::string option = kCloseOption + kind;
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, const_cast<char*>(option.c_str()), nullptr};
+        execv(self, argv);
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+        run.output.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+TEST(WindowClose, EveryWayOfClosingEndsTheProcessWithStatusZero) {
+    for (const char* kind :
+         {"button", "space-on-button", "window-manager", "alt-f4", "window-manager-with-entries"}) {
+        SCOPED_TRACE(kind);
+        const ChildRun run = RunSelfClosing(kind);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("closing\n"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("still open"), std::string::npos) << run.output;
+    }
+}
+
+// The child: the program's own start, with a timer that closes the window once it shows.
+int CloseChild(int argc, char** argv, const std::string& kind) {
+    QApplication application(argc, argv);
+    QTimer poll;
+    poll.setInterval(20);
+    int waited = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        CWnd* main = theApp.m_pMainWnd;
+        QWidget* window =
+            main != nullptr ? qtview::WindowOf(*static_cast<CDialog*>(main)) : nullptr;
+        if (window == nullptr || !window->isVisible()) {
+            if (++waited > 500)
+                std::printf("no window\n"), std::fflush(stdout), std::_Exit(3);
+            return;
+        }
+        poll.stop();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            std::printf("not active\n");
+        if (kind == "window-manager-with-entries") {
+            for (int id : {IDC_SELECTED_LIST, IDC_RENAMED_LIST})
+                main->SendDlgItemMessage(id, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>("x.jpg"));
+            QCoreApplication::processEvents();
+        }
+        std::printf("closing\n");
+        std::fflush(stdout);
+        QWidget* close = qtview::ControlOf(*static_cast<CDialog*>(main), IDOK);
+        if (kind == "button") {
+            QTest::mouseClick(close, Qt::LeftButton);
+        } else if (kind == "space-on-button") {
+            close->setFocus();
+            QTest::keyClick(close, Qt::Key_Space);
+        } else if (kind == "alt-f4") {
+            QTest::keyClick(window, Qt::Key_F4, Qt::AltModifier);
+        } else {
+            // What the window manager's close asks of the window.
+            window->windowHandle()->close();
+        }
+        QCoreApplication::processEvents();
+        std::printf("still open\n");
+        std::fflush(stdout);
+        std::_Exit(4);
+    });
+    poll.start();
+    AfxWinMain();
+    std::printf("the dialog did not run\n");
+    return 5;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (argc > 1 && std::strncmp(argv[1], kCloseOption, std::strlen(kCloseOption)) == 0)
+        return CloseChild(argc, argv, argv[1] + std::strlen(kCloseOption));
+    QApplication application(argc, argv);
+    qtview::SetQtOwnPicker(true);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
