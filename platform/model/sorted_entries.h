@@ -27,8 +27,10 @@ public:
     const CString* At(int index) const;
     void Reserve(size_t entries);
 
-    // The sort key of a text: ASCII letters folded to lower case, then the locale's
-    // collation transform, so that comparing keys byte for byte is the locale's order.
+    // The sort key of a text, so that comparing keys byte for byte is the list's order: for
+    // ASCII texts the system list box's own (case ignored; hyphens, apostrophes and control
+    // characters only break ties; punctuation before digits before letters), and runs of
+    // other characters in the locale's collation order, after ASCII.
     static std::string KeyOf(const CString& text);
 
 private:
