@@ -43,6 +43,13 @@ int _mbscmp(const unsigned char* a, const unsigned char* b);
 // (model::ProcessExit is thrown) rather than taken.
 void exit(int status);
 
+// The system's part of the program's start, before the toolkit's (AfxWinMain). On POSIX the
+// process enters the user's locale, so that the multibyte rules and the list order follow its
+// character set (a Shift JIS locale gives the code page 932 rule); on Windows the ANSI code
+// page is the process's from the start, and nothing needs doing. Tests that run the program's
+// code in process choose their locale themselves.
+void BeginProcess();
+
 // Operating-system services.
 BOOL InitCommonControlsEx(uint32_t recordSize, uint32_t classes);
 BOOL GetComputerNameA(char* buffer, uint32_t* size);

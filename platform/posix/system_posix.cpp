@@ -101,4 +101,6 @@ uint32_t GetModuleFileNameA(void*, char* buffer, uint32_t size) {
 
 int _mkdir(const char* folder) { return folder != nullptr && mkdir(folder, 0777) == 0 ? 0 : -1; }
 
+void BeginProcess() { std::setlocale(LC_ALL, ""); }
+
 } // namespace sys

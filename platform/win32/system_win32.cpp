@@ -56,4 +56,6 @@ int _mkdir(const char* folder) {
     return folder != nullptr ? ::_mkdir(folder) : -1;
 }
 
+void BeginProcess() {}
+
 } // namespace sys
