@@ -1,4 +1,5 @@
-// The toolkit's file picker, CFileDialog, in open mode with multi-selection.
+// The toolkit's file picker, CFileDialog, in open mode with multi-selection. Toolkit axis,
+// shared: a backend provides only the picker's window, for the contract of platform/picker.h.
 //
 // The picker's own window belongs to the backend (backend::RunFilePicker): the Common Item
 // Dialog on Windows, a scripted picker on the model backend. Everything around it is shared:

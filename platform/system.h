@@ -1,7 +1,15 @@
 // System services: the operating-system and runtime-library operations that the program
-// calls outside the windowing toolkit. Each has a Windows implementation (platform/system/win32)
-// and a POSIX one (platform/system/posix); the number, text and multibyte routines are portable
+// calls outside the windowing toolkit. The system axis: each system backend in
+// platform/system/<name>/ (win32, posix) implements them in system_<name>.cpp, and the file
+// classes of platform/file.h beside them; the number, text and multibyte routines are portable
 // and written once (platform/runtime.cpp).
+//
+// What a backend must provide: the separator and the name and path limits of its system; the
+// code page's lead-byte rule; machine and user names, the current directory and the
+// executable's path with the size and result conventions below; folder creation; and
+// CopyFileA, which with failIfExists never replaces a file and never leaves half a copy
+// behind. Two entries belong to the toolkit backend instead, because what they do depends on
+// it: exit (the model reports the end to the test) and InitCommonControlsEx.
 //
 // Texts are zero-terminated 8-bit strings in the ANSI code page; sizes are in bytes,
 // terminator included.
