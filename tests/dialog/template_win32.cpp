@@ -2,7 +2,7 @@
 // model is generated with: both come from res/orvane.rc, but through two different readers,
 // and a statement that one of them reads otherwise (an ICON whose size the compiler drops)
 // would give the real dialog other controls than the tests see.
-#include "platform/win32/win32.h"
+#include "platform/system/win32/win32.h"
 
 #include "platform/dialog_template.h"
 #include "resource.h"

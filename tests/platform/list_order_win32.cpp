@@ -1,9 +1,9 @@
 // The model's sorted list against the system's own: the same ASCII names, put into a real
 // LBS_SORT list box and into a model list box, must come out in the same order, or the same
 // photos would get other serial numbers on Windows than on Linux.
-#include "platform/win32/win32.h"
+#include "platform/system/win32/win32.h"
 
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 #include "platform/toolkit.h"
 
 #include <gtest/gtest.h>
