@@ -29,6 +29,10 @@ bool IsPathSeparator(unsigned char byte);
 // True when the system can take the path whole: at most kMaxPathBytes bytes and no name in
 // it longer than kMaxNameBytes. A longer path is refused by the callers rather than cut.
 bool FitsPathLimits(const char* path);
+// True when the system reaches a file by this name as it is written. Win32 drops a final dot
+// or space from a name, so that "a.jpg." and "a.jpg " would reach a.jpg; POSIX takes every
+// name as written.
+bool KeepsNameAsWritten(const char* name);
 
 // Runtime-library routines (portable).
 int atoi(const char* text);

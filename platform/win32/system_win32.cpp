@@ -5,6 +5,7 @@
 
 #include "platform/system.h"
 
+#include <cstring>
 #include <direct.h>
 
 namespace sys {
@@ -15,6 +16,15 @@ const int kMaxPathBytes = MAX_PATH - 1;
 
 bool IsLeadByte(unsigned char byte) {
     return ::IsDBCSLeadByte(byte) != FALSE;
+}
+
+bool KeepsNameAsWritten(const char* name) {
+    if (name == nullptr || *name == '\0')
+        return false;
+    // A dot or a space is never the second byte of a double-byte character (those are 0x40
+    // and above), so the last byte alone tells.
+    const char last = name[std::strlen(name) - 1];
+    return last != '.' && last != ' ';
 }
 
 BOOL GetComputerNameA(char* buffer, uint32_t* size) {
