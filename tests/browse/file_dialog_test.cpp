@@ -247,13 +247,10 @@ TEST(FileDialog, FilterTextIsSplitIntoTypes) {
 
 // Code page 932: "ポ" is 0x83 0x7C, "ソ" 0x83 0x5C and "表" 0x95 0x5C; their second bytes are
 // "|" and "\".
-bool DoubleByteCodePage() {
-    return sys::IsLeadByte(0x83) && sys::IsLeadByte(0x95);
-}
-
 TEST(FileDialog, ASecondByteNeverSplitsAFilterOrAPath) {
-    if (!DoubleByteCodePage())
-        GTEST_SKIP() << "the code page has no double-byte characters";
+    const DoubleByteCodePage codePage;
+    if (!codePage.InForce())
+        GTEST_SKIP() << codePage.Why();
     const std::vector<PickerFileType> types = filedialog::SplitFilter("\x83\x7C|*.x|");
     ASSERT_EQ(types.size(), 1u);
     EXPECT_EQ(types[0].description, "\x83\x7C");
@@ -275,8 +272,9 @@ TEST(FileDialog, ASecondByteNeverSplitsAFilterOrAPath) {
 }
 
 TEST_F(BrowseTest, ANameEndingInADoubleByteCharactersSecondByteIsKeptWhole) {
-    if (!DoubleByteCodePage())
-        GTEST_SKIP() << "the code page has no double-byte characters";
+    const DoubleByteCodePage codePage;
+    if (!codePage.InForce())
+        GTEST_SKIP() << codePage.Why();
     const std::string sep = sys::kPathSeparator;
     const std::string folder = PhotoFolder() + sep + "\x95\x5C";
     model::PickPath((folder + sep + "\x83\x5C").c_str());
