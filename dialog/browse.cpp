@@ -85,7 +85,8 @@ void ReportLeftOut(const LeftOut& left) {
                    sys::kMaxPathBytes);
     AppendReason(message, left.tooLong, tooLong);
     AppendReason(message, left.unrepresentable, "名前をこのシステムの文字コードで表せません");
-    AppendReason(message, left.cut, "ファイル選択画面から返されたパスが途中で切れています");
+    AppendReason(message, left.cut,
+                 "ファイル選択画面から返されたパスが途中で切れているおそれがあります");
     AppendReason(message, left.nameChanged,
                  "名前の最後が「.」または空白のため、このシステムでは別のファイルを指します");
     AppendReason(message, left.overflow, "一度に選択できる量を超えました");

@@ -99,18 +99,25 @@ bool Narrow(const wchar_t* wide, CString& text) {
 
 // One of the item's names as the shell gives it, in the ANSI code page. False when the shell
 // gives none; *representable is false when it has no form in the code page.
-bool ItemName(IShellItem& item, SIGDN kind, CString& text, bool* representable) {
+bool ItemName(IShellItem& item, SIGDN kind, CString& text, bool* representable,
+              size_t* characters = nullptr) {
     PWSTR wide = nullptr;
     if (FAILED(item.GetDisplayName(kind, &wide)) || wide == nullptr)
         return false;
+    if (characters != nullptr)
+        *characters = std::wcslen(wide);
     *representable = Narrow(wide, text);
     CoTaskMemFree(wide);
     return true;
 }
 
 // The picker's results in its order: each item's full path and, beside it, its own name in
-// its folder, by which the shared code tells a path cut short (Wine's picker cuts a path
-// longer than 259 characters without saying so) from a whole one.
+// its folder, by which the shared code tells a path cut short from a whole one.
+//
+// Wine's picker cuts a typed path longer than 259 characters to 259 without saying so, and
+// the item it then reports is the file of the cut path, own name included: a path of 259
+// characters may be another file than the one the user typed. Such an item is reported
+// without its own name, which leaves it out as a cut path.
 void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
     ComRef<IShellItemArray> items;
     if (FAILED(dialog.GetResults(items.address())) || items.get() == nullptr)
@@ -125,11 +132,14 @@ void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
             continue;
         PickedItem picked;
         bool pathRepresentable = true;
-        if (!ItemName(*item.get(), SIGDN_FILESYSPATH, picked.path, &pathRepresentable))
+        size_t pathCharacters = 0;
+        if (!ItemName(*item.get(), SIGDN_FILESYSPATH, picked.path, &pathRepresentable,
+                      &pathCharacters))
             continue;
         bool nameRepresentable = true;
         // Without its own name the path cannot be checked: the empty name leaves it out.
-        if (!ItemName(*item.get(), SIGDN_PARENTRELATIVEPARSING, picked.name, &nameRepresentable))
+        if (pathCharacters >= MAX_PATH - 1 ||
+            !ItemName(*item.get(), SIGDN_PARENTRELATIVEPARSING, picked.name, &nameRepresentable))
             picked.name.Empty();
         if (!pathRepresentable || !nameRepresentable)
             ++choice.unrepresentable;

@@ -36,7 +36,8 @@ std::string TooLong(int count) {
            " 個";
 }
 std::string Cut(int count) {
-    return "ファイル選択画面から返されたパスが途中で切れています: " + std::to_string(count) + " 個";
+    return "ファイル選択画面から返されたパスが途中で切れているおそれがあります: " +
+           std::to_string(count) + " 個";
 }
 std::string Trailing(int count) {
     return "名前の最後が「.」または空白のため、このシステムでは別のファイルを指します: " +
