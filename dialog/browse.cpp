@@ -45,26 +45,13 @@ CString GuessExtensionName(const CString& name) {
 const char kSeveralFoldersMessage[] = "選択されたファイルが複数のフォルダにまたがっています。\n"
                                       "ファイルは 1 つのフォルダの中から選択してください。";
 
-// Chosen files that Browse could not list, by reason.
-struct LeftOut {
-    int tooLong = 0;         // the run's path or the name past the system's limits
-    int unrepresentable = 0; // no form in the code page
-    int cut = 0;             // the picker's path does not end in the file's own name
-    int nameChanged = 0;     // the system would drop the name's final dot or space
-    int overflow = 0;        // no room left in the selection buffer
+// Chosen files that Browse could not list, by reason: those the picker left out of the
+// selection buffer, and those Browse leaves out itself.
+struct LeftOut : LeftOutCounts {
+    int nameChanged = 0; // the system would drop the name's final dot or space
 
     int Total() const { return tooLong + unrepresentable + cut + nameChanged + overflow; }
 };
-
-LeftOut LeftOutByPicker(const CFileDialog& picker) {
-    const LeftOutCounts& counts = picker.GetLeftOutCounts();
-    LeftOut left;
-    left.tooLong = counts.tooLong;
-    left.unrepresentable = counts.unrepresentable;
-    left.cut = counts.cut;
-    left.overflow = counts.overflow;
-    return left;
-}
 
 void AppendReason(CString& message, int count, const char* reason) {
     if (count <= 0)
@@ -125,7 +112,7 @@ void COrvane::OnBrowse() {
             return;
         }
         // A choice whose every file was left out comes back empty: say why.
-        ReportLeftOut(LeftOutByPicker(picker));
+        ReportLeftOut(LeftOut{picker.GetLeftOutCounts()});
         return;
     }
 
@@ -147,7 +134,7 @@ void COrvane::OnBrowse() {
     // list is done.
     CString runPrefix = workingFolder;
     runPrefix += sys::kPathSeparator;
-    LeftOut left = LeftOutByPicker(picker);
+    LeftOut left{picker.GetLeftOutCounts()};
     m_nSelectedCount = 0;
     CString name;
     CString lastName;

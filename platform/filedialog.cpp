@@ -204,6 +204,7 @@ intptr_t CFileDialog::DoModal() {
     request.open = m_bOpenFileDialog != FALSE;
     request.flags = m_ofn.Flags;
     request.multiSelect = (m_ofn.Flags & OFN_ALLOWMULTISELECT) != 0;
+    request.modernStyle = m_bModernStyle != FALSE;
     request.title = m_ofn.lpstrTitle;
     request.initialFolder = m_ofn.lpstrInitialDir;
     request.defaultExtension = m_ofn.lpstrDefExt;

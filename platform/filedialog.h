@@ -2,9 +2,10 @@
 //
 // The picker's own window belongs to the backend (backend::RunFilePicker): the Common Item
 // Dialog on Windows, a scripted picker on the model backend. Everything around it is shared:
-// the request is built here from the record, and the chosen paths are written into the
-// caller's selection buffer in the system's format by this code, with one overflow rule on
-// every backend:
+// the request is built here from the record; each chosen path is split once, at the item's
+// own name as the picker reports it (a path that does not end in it is left out, and files
+// of several folders are no choice); the names are written into the caller's selection
+// buffer in the system's format by this code, with one overflow rule on every backend:
 //
 //   one file:      full path, 0, 0
 //   several files: folder, 0, name, 0, name, 0, ..., 0
@@ -58,6 +59,8 @@ struct PickerRequest {
     void* owner = nullptr;
     bool open = true;
     bool multiSelect = false;
+    // The modern shell picker was asked for; every backend shows only that kind.
+    bool modernStyle = true;
     uint32_t flags = 0;
     CString title;         // empty: the system's own title
     CString initialFolder; // empty: the system chooses
@@ -91,7 +94,7 @@ struct LeftOutCounts {
     int unrepresentable = 0;
     // Paths that do not end in a separator and the item's own name (cut short by the picker).
     int cut = 0;
-    // Paths past the system's limits.
+    // Paths past the system's limits (Browse adds the names whose run path would be).
     int tooLong = 0;
     // Names that did not fit the room left in the selection buffer.
     int overflow = 0;

@@ -219,6 +219,7 @@ TEST_F(BrowseTest, PickerIsAskedWithTheFilterTitleFolderAndOwner) {
         EXPECT_EQ(asked.owner, dialog.m_hWnd);
         EXPECT_TRUE(asked.open);
         EXPECT_TRUE(asked.multiSelect);
+        EXPECT_TRUE(asked.modernStyle);
         EXPECT_EQ(asked.flags, 0x206u);
         EXPECT_TRUE(asked.fileName.IsEmpty()) << "no name is proposed";
         EXPECT_TRUE(asked.defaultExtension.IsEmpty());
