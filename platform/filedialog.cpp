@@ -17,9 +17,7 @@ namespace {
 // of a name.
 // No code page has a lead byte below 0x80, so plain ASCII, which most names are, needs no
 // question to the system.
-bool IsLeadByte(unsigned char byte) {
-    return byte >= 0x80 && sys::IsLeadByte(byte);
-}
+bool IsLeadByte(unsigned char byte) { return byte >= 0x80 && sys::IsLeadByte(byte); }
 
 } // namespace
 

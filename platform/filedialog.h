@@ -1,4 +1,5 @@
-// The toolkit's file picker, CFileDialog, in open mode with multi-selection.
+// The toolkit's file picker, CFileDialog, in open mode with multi-selection. Toolkit axis,
+// shared: a backend provides only the picker's window, for the contract of platform/picker.h.
 //
 // The picker's own window belongs to the backend (backend::RunFilePicker): the Common Item
 // Dialog on Windows, a scripted picker on the model backend. Everything around it is shared:
@@ -16,6 +17,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/picker.h"
 #include "platform/toolkit.h"
 #include "platform/types.h"
 
@@ -46,46 +48,6 @@ struct OpenFileRecord {
     // After a confirmed choice: where the first name starts in lpstrFile.
     uint16_t nFileOffset = 0;
     const char* lpstrDefExt = nullptr;
-};
-
-// One file type of the picker's type list.
-struct PickerFileType {
-    CString description;
-    CString pattern;
-};
-
-// What the picker's window is asked to show.
-struct PickerRequest {
-    void* owner = nullptr;
-    bool open = true;
-    bool multiSelect = false;
-    // The modern shell picker was asked for; every backend shows only that kind.
-    bool modernStyle = true;
-    uint32_t flags = 0;
-    CString title;         // empty: the system's own title
-    CString initialFolder; // empty: the system chooses
-    CString fileName;      // the proposed file name, usually empty
-    CString defaultExtension;
-    CString filterText; // as the record held it, before the split
-    std::vector<PickerFileType> fileTypes;
-    int fileTypeIndex = 0; // the type in force when the picker opens, from 0
-};
-
-// One chosen item as the picker reports it: its full file-system path and its own name
-// within its folder. A path that does not end in its own name has been cut short or changed
-// on the way and would name another file.
-struct PickedItem {
-    CString path;
-    CString name;
-};
-
-// What the user chose, as the picker reports it.
-struct PickerChoice {
-    // Every chosen file, in the picker's order.
-    std::vector<PickedItem> items;
-    // Chosen files the picker could not report because their names have no form in the ANSI
-    // code page; they are not in items.
-    int unrepresentable = 0;
 };
 
 // Chosen files that a confirmed choice left out of the selection buffer, by reason.

@@ -104,9 +104,7 @@ Files AllFiles(const testsupport::TempDir& dir) {
     return files;
 }
 
-std::string Content(const std::string& name) {
-    return "content of " + name;
-}
+std::string Content(const std::string& name) { return "content of " + name; }
 
 TEST_F(BrowseTest, ChoicesThatWouldReachAnotherFileAreRefusedOrLeftOut) {
     const std::string sep = sys::kPathSeparator;

@@ -4,7 +4,7 @@
 
 #include "app/orvane_app.h"
 #include "dialog/orvane_dialog.h"
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,12 @@
 
 namespace browsetest {
 
-inline bool OnWindows() {
-    return sys::kPathSeparator[0] == '\\';
-}
+inline bool OnWindows() { return sys::kPathSeparator[0] == '\\'; }
 
 // A folder and a root in the system's own spelling; they need not exist, the picker is
 // never asked to check.
-inline std::string PhotoFolder() {
-    return OnWindows() ? "C:\\photos" : "/photos";
-}
-inline std::string RootFolder() {
-    return OnWindows() ? "E:\\" : "/";
-}
+inline std::string PhotoFolder() { return OnWindows() ? "C:\\photos" : "/photos"; }
+inline std::string RootFolder() { return OnWindows() ? "E:\\" : "/"; }
 
 // A code page whose second bytes can equal "\\" or "|" (code page 932: "ソ" is 0x83 0x5C, "ポ"
 // 0x83 0x7C) for as long as the object lives. Windows has one ANSI code page for the whole

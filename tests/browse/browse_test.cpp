@@ -24,9 +24,7 @@ const char kFixedFilter[] = "画像(*.jpg,*.jpeg,*.jpe)|*.jpg;*.jpeg;*.jpe|"
                             "All(*.*)|*.*|";
 
 // Whether the program's texts are code page 932 bytes (the Windows build) or UTF-8.
-bool TextsInCodePage932() {
-    return sizeof("画") == 3;
-}
+bool TextsInCodePage932() { return sizeof("画") == 3; }
 
 TEST_F(BrowseTest, ExtensionNameIsGuessedFromThePickersLastName) {
     struct Case {

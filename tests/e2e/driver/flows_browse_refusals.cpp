@@ -28,9 +28,7 @@ std::string LeftOutMessage(int total, const std::string& line) {
 
 // A path longer than MAX_PATH - 1 is reached through the "\\?\" form, which the system takes
 // as written.
-std::wstring LongForm(const std::string& path) {
-    return L"\\\\?\\" + e2e::Wide(path);
-}
+std::wstring LongForm(const std::string& path) { return L"\\\\?\\" + e2e::Wide(path); }
 
 void MakeLongFile(const std::string& path, const std::string& content) {
     HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -3,7 +3,7 @@
 // buffer exactly as it does for the system's picker.
 #include "platform/backend.h"
 #include "platform/filedialog.h"
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 #include "platform/system.h"
 
 #include <deque>
@@ -48,17 +48,11 @@ void PickItems(const std::vector<PickedItem>& items) {
     Answers().push_back(Answer{IDOK, {items, 0}});
 }
 
-void CancelPicker() {
-    Answers().push_back(Answer{IDCANCEL, {}});
-}
+void CancelPicker() { Answers().push_back(Answer{IDCANCEL, {}}); }
 
-void FailPicker() {
-    Answers().push_back(Answer{-1, {}});
-}
+void FailPicker() { Answers().push_back(Answer{-1, {}}); }
 
-const std::vector<PickerRequest>& PickerRequests() {
-    return Requests();
-}
+const std::vector<PickerRequest>& PickerRequests() { return Requests(); }
 
 void ResetPicker() {
     Answers().clear();

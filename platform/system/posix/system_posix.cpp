@@ -54,9 +54,7 @@ bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-bool KeepsNameAsWritten(const char* name) {
-    return name != nullptr && *name != '\0';
-}
+bool KeepsNameAsWritten(const char* name) { return name != nullptr && *name != '\0'; }
 
 BOOL GetComputerNameA(char* buffer, uint32_t* size) {
     struct utsname names {};
@@ -103,8 +101,6 @@ uint32_t GetModuleFileNameA(void*, char* buffer, uint32_t size) {
     return whole < size ? static_cast<uint32_t>(whole) : size;
 }
 
-int _mkdir(const char* folder) {
-    return folder != nullptr && mkdir(folder, 0777) == 0 ? 0 : -1;
-}
+int _mkdir(const char* folder) { return folder != nullptr && mkdir(folder, 0777) == 0 ? 0 : -1; }
 
 } // namespace sys
