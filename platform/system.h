@@ -5,7 +5,8 @@
 // and written once (platform/runtime.cpp).
 //
 // What a backend must provide: the separator and the name and path limits of its system; the
-// code page's lead-byte rule; machine and user names, the current directory and the
+// code page's lead-byte rule; whether a name reaches its file as written (KeepsNameAsWritten);
+// machine and user names, the current directory and the
 // executable's path with the size and result conventions below; folder creation; and
 // CopyFileA, which with failIfExists never replaces a file and never leaves half a copy
 // behind. Two entries belong to the toolkit backend instead, because what they do depends on
@@ -37,6 +38,10 @@ bool IsPathSeparator(unsigned char byte);
 // True when the system can take the path whole: at most kMaxPathBytes bytes and no name in
 // it longer than kMaxNameBytes. A longer path is refused by the callers rather than cut.
 bool FitsPathLimits(const char* path);
+// True when the system reaches a file by this name as it is written. Win32 drops a final dot
+// or space from a name, so that "a.jpg." and "a.jpg " would reach a.jpg; POSIX takes every
+// name as written.
+bool KeepsNameAsWritten(const char* name);
 
 // Runtime-library routines (portable).
 int atoi(const char* text);

@@ -37,3 +37,15 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
     fi
     sudo_ locale-gen >/dev/null
 fi
+
+# A Shift JIS locale, so that the double-byte rules (a second byte equal to "\" or "|") are
+# tried on Linux too. localedef warns that Shift JIS is not ASCII-compatible and exits with 1
+# although the locale is complete: whether it is listed afterwards is what counts.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.sjis$'; then
+    echo "Generating the ja_JP.SJIS locale"
+    sudo_ localedef -c -f SHIFT_JIS -i ja_JP ja_JP.SJIS >/dev/null 2>&1 || true
+    if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.sjis$'; then
+        echo "cannot generate the ja_JP.SJIS locale" >&2
+        exit 1
+    fi
+fi

@@ -97,16 +97,19 @@ int Check(const CWnd& dialog, int id);
 // The window of a handle, for tests that look beneath the wrappers.
 Window* FromHandle(void* handle);
 
-// ---- the scripted file picker (platform/toolkit/model/filedialog_model.cpp) ----------------------
-// Each picker that opens takes the next answer a test queued, in order; with none left the
-// user cancels. Every request is kept so that a test can read what the picker was asked.
+// ---- the scripted file picker (platform/toolkit/model/filedialog_model.cpp)
+// ---------------------- Each picker that opens takes the next answer a test queued, in order; with
+// none left the user cancels. Every request is kept so that a test can read what the picker was
+// asked.
 
 // The user chooses these names in the folder, in the picker's order (one name: one file).
 // `unrepresentable` more were chosen whose names the ANSI code page cannot hold.
-void PickFiles(const CString& folder, const std::vector<CString>& names,
-               int unrepresentable = 0);
+void PickFiles(const CString& folder, const std::vector<CString>& names, int unrepresentable = 0);
 // The user chooses the file of this full path.
 void PickPath(const CString& path);
+// The picker reports these items as they are given: a path and, apart from it, the item's
+// own name, which a picker that cuts or changes paths leaves different from the path's end.
+void PickItems(const std::vector<PickedItem>& items);
 // The user cancels or closes the picker.
 void CancelPicker();
 // The picker cannot be shown at all.
