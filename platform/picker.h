@@ -6,8 +6,9 @@
 // What a backend must provide: one modal picker per request, owned by request.owner, showing
 // request.fileTypes with request.fileTypeIndex in force, opening in request.initialFolder
 // (the system's choice when empty); on confirmation, every chosen file's full path in the
-// picker's order, and the count of chosen files whose names have no form in the ANSI code
-// page. It writes no selection buffer itself.
+// picker's order with the item's own name in its folder beside it, as the picker itself
+// reports that name (not split from the path), and the count of chosen files whose names
+// have no form in the ANSI code page. It writes no selection buffer itself.
 #pragma once
 
 #include "platform/cstring.h"
@@ -26,6 +27,8 @@ struct PickerRequest {
     void* owner = nullptr;
     bool open = true;
     bool multiSelect = false;
+    // The modern shell picker was asked for; every backend shows only that kind.
+    bool modernStyle = true;
     uint32_t flags = 0;
     CString title;         // empty: the system's own title
     CString initialFolder; // empty: the system chooses
@@ -36,11 +39,19 @@ struct PickerRequest {
     int fileTypeIndex = 0; // the type in force when the picker opens, from 0
 };
 
+// One chosen item as the picker reports it: its full file-system path and its own name
+// within its folder. A path that does not end in its own name has been cut short or changed
+// on the way and would name another file.
+struct PickedItem {
+    CString path;
+    CString name;
+};
+
 // What the user chose, as the picker reports it.
 struct PickerChoice {
-    // The full path of every chosen file, in the picker's order.
-    std::vector<CString> paths;
+    // Every chosen file, in the picker's order.
+    std::vector<PickedItem> items;
     // Chosen files the picker could not report because their names have no form in the ANSI
-    // code page; they are not in paths.
+    // code page; they are not in items.
     int unrepresentable = 0;
 };

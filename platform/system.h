@@ -1,7 +1,16 @@
 // System services: the operating-system and runtime-library operations that the program
-// calls outside the windowing toolkit. Each has a Windows implementation (platform/system/win32)
-// and a POSIX one (platform/system/posix); the number, text and multibyte routines are portable
+// calls outside the windowing toolkit. The system axis: each system backend in
+// platform/system/<name>/ (win32, posix) implements them in system_<name>.cpp, and the file
+// classes of platform/file.h beside them; the number, text and multibyte routines are portable
 // and written once (platform/runtime.cpp).
+//
+// What a backend must provide: the separator and the name and path limits of its system; the
+// code page's lead-byte rule; whether a name reaches its file as written (KeepsNameAsWritten);
+// machine and user names, the current directory and the
+// executable's path with the size and result conventions below; folder creation; and
+// CopyFileA, which with failIfExists never replaces a file and never leaves half a copy
+// behind. Two entries belong to the toolkit backend instead, because what they do depends on
+// it: exit (the model reports the end to the test) and InitCommonControlsEx.
 //
 // Texts are zero-terminated 8-bit strings in the ANSI code page; sizes are in bytes,
 // terminator included.
@@ -29,6 +38,10 @@ bool IsPathSeparator(unsigned char byte);
 // True when the system can take the path whole: at most kMaxPathBytes bytes and no name in
 // it longer than kMaxNameBytes. A longer path is refused by the callers rather than cut.
 bool FitsPathLimits(const char* path);
+// True when the system reaches a file by this name as it is written. Win32 drops a final dot
+// or space from a name, so that "a.jpg." and "a.jpg " would reach a.jpg; POSIX takes every
+// name as written.
+bool KeepsNameAsWritten(const char* name);
 
 // Runtime-library routines (portable).
 int atoi(const char* text);
@@ -42,6 +55,13 @@ int _mbscmp(const unsigned char* a, const unsigned char* b);
 // Ends the process with the status. On the model backend the end is reported to the test
 // (model::ProcessExit is thrown) rather than taken.
 void exit(int status);
+
+// The system's part of the program's start, before the toolkit's (AfxWinMain). On POSIX the
+// process enters the user's locale, so that the multibyte rules and the list order follow its
+// character set (a Shift JIS locale gives the code page 932 rule); on Windows the ANSI code
+// page is the process's from the start, and nothing needs doing. Tests that run the program's
+// code in process choose their locale themselves.
+void BeginProcess();
 
 // Operating-system services.
 BOOL InitCommonControlsEx(uint32_t recordSize, uint32_t classes);

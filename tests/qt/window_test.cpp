@@ -43,9 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8(const QString& text) {
-    return text.toUtf8().toStdString();
-}
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 void Settle() {
     for (int i = 0; i < 3; ++i)
@@ -57,7 +55,8 @@ void Settle() {
 // later is closed.
 class WhenModal {
 public:
-    explicit WhenModal(std::function<void(QWidget*)> act) : m_act(std::move(act)) {
+    // `act` returns false for a window that is not the one it waits for.
+    explicit WhenModal(std::function<bool(QWidget*)> act) : m_act(std::move(act)) {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -68,16 +67,17 @@ public:
                 }
                 return;
             }
+            if (!m_act(modal))
+                return;
             m_timer.stop();
             m_acted = true;
-            m_act(modal);
         });
         m_timer.start();
     }
     bool acted() const { return m_acted; }
 
 private:
-    std::function<void(QWidget*)> m_act;
+    std::function<bool(QWidget*)> m_act;
     QTimer m_timer;
     int m_waited = 0;
     bool m_acted = false;
@@ -277,14 +277,11 @@ struct PickerSeen {
     QStringList chosen; // what the dialog took, in its order
 };
 
-std::function<void(QWidget*)> FillPicker(const std::string& typed, PickerSeen& seen) {
+std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& seen) {
     return [typed, &seen](QWidget* modal) {
         auto* picker = qobject_cast<QFileDialog*>(modal);
-        if (picker == nullptr) {
-            ADD_FAILURE() << "not the file dialog: " << modal->metaObject()->className();
-            modal->close();
-            return;
-        }
+        if (picker == nullptr)
+            return false;
         seen.title = Utf8(picker->windowTitle());
         seen.folder = Utf8(picker->directory().absolutePath());
         seen.filters = picker->nameFilters();
@@ -295,7 +292,7 @@ std::function<void(QWidget*)> FillPicker(const std::string& typed, PickerSeen& s
         if (name == nullptr || buttons == nullptr) {
             ADD_FAILURE() << "Qt's file dialog without its file-name box";
             picker->reject();
-            return;
+            return true;
         }
         // Pasted in one piece, as the box's completion list would take keys typed one by one.
         QApplication::clipboard()->setText(QString::fromUtf8(typed.c_str()));
@@ -310,7 +307,7 @@ std::function<void(QWidget*)> FillPicker(const std::string& typed, PickerSeen& s
         if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 5000)) {
             ADD_FAILURE() << "the file dialog did not offer to open " << typed;
             picker->reject();
-            return;
+            return true;
         }
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
@@ -323,6 +320,7 @@ std::function<void(QWidget*)> FillPicker(const std::string& typed, PickerSeen& s
                           << (QApplication::activePopupWidget() != nullptr);
             picker->reject();
         }
+        return true;
     };
 }
 
@@ -333,19 +331,17 @@ struct BoxSeen {
     QWidget* parent = nullptr;
 };
 
-std::function<void(QWidget*)> ReadBox(BoxSeen& seen) {
+std::function<bool(QWidget*)> ReadBox(BoxSeen& seen) {
     return [&seen](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
-        if (box == nullptr) {
-            ADD_FAILURE() << "not a message box";
-            modal->close();
-            return;
-        }
+        if (box == nullptr)
+            return false;
         seen.text = Utf8(box->text());
         seen.information = box->icon() == QMessageBox::Information;
         seen.okOnly = box->standardButtons() == QMessageBox::Ok;
         seen.parent = box->parentWidget();
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        return true;
     };
 }
 
@@ -427,17 +423,21 @@ TEST_F(Window, ABrowseThroughQtsDialogListsSortedAndARunRenamesThenReportsTheFai
 
 TEST_F(Window, AChoiceFromTwoFoldersIsRefusedWithOneMessage) {
     testsupport::TempDir folder;
-    folder.Write("a.jpg", "photo a");
-    // A file of the other one's name here: joined to this folder, the choice would name it.
-    folder.Write("b.jpg", "not chosen");
+    fs::create_directory(folder / "one");
     fs::create_directory(folder / "other");
+    folder.Write("one/a.jpg", "photo a");
+    // A file of the other one's name in the first folder: joined to it, the choice would
+    // name this file, which was not chosen.
+    folder.Write("one/b.jpg", "not chosen");
     folder.Write("other/b.jpg", "photo other b");
     Type(IDC_DIRECTORY, folder.path());
 
     PickerSeen seen;
     BoxSeen box;
     {
-        WhenModal fill(FillPicker("\"a.jpg\" \"" + folder / "other" + "/b.jpg\"", seen));
+        // Full paths typed into the dialog's box take files of two folders at once.
+        WhenModal fill(FillPicker(
+            "\"" + folder / "one" + "/a.jpg\" \"" + folder / "other" + "/b.jpg\"", seen));
         WhenModal read(ReadBox(box));
         Click(IDC_BROWSE);
         ASSERT_TRUE(fill.acted());
@@ -449,6 +449,10 @@ TEST_F(Window, AChoiceFromTwoFoldersIsRefusedWithOneMessage) {
     EXPECT_EQ(Shown(IDC_DIRECTORY), folder.path());
     EXPECT_EQ(dialog.m_nSelectedCount, 0);
     EXPECT_EQ(model::MessageBoxes().size(), 1u);
+    EXPECT_TRUE(box.information);
+    EXPECT_EQ(seen.chosen.size(), 2);
+    EXPECT_EQ(folder.Files("one"),
+              (std::map<std::string, std::string>{{"a.jpg", "photo a"}, {"b.jpg", "not chosen"}}));
 }
 
 TEST(WindowPreset, OneInTheUsersConfigurationFolderIsApplied) {

@@ -5,6 +5,7 @@
 
 #include "platform/system.h"
 
+#include <cstring>
 #include <direct.h>
 
 namespace sys {
@@ -13,8 +14,15 @@ const char kPathSeparator[] = "\\";
 const int kMaxNameBytes = 255;
 const int kMaxPathBytes = MAX_PATH - 1;
 
-bool IsLeadByte(unsigned char byte) {
-    return ::IsDBCSLeadByte(byte) != FALSE;
+bool IsLeadByte(unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
+
+bool KeepsNameAsWritten(const char* name) {
+    if (name == nullptr || *name == '\0')
+        return false;
+    // A dot or a space is never the second byte of a double-byte character (those are 0x40
+    // and above), so the last byte alone tells.
+    const char last = name[std::strlen(name) - 1];
+    return last != '.' && last != ' ';
 }
 
 BOOL GetComputerNameA(char* buffer, uint32_t* size) {
@@ -54,8 +62,8 @@ uint32_t GetModuleFileNameA(void* module, char* buffer, uint32_t size) {
 
 CString GetUserPresetFolder() { return CString(); }
 
-int _mkdir(const char* folder) {
-    return folder != nullptr ? ::_mkdir(folder) : -1;
-}
+int _mkdir(const char* folder) { return folder != nullptr ? ::_mkdir(folder) : -1; }
+
+void BeginProcess() {}
 
 } // namespace sys

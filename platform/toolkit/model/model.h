@@ -1,5 +1,7 @@
-// The model backend: in-memory windows and controls with the semantics the program relies
-// on from the real ones, for headless tests of the dialog's handlers in one process.
+// The model toolkit backend (toolkit axis, platform/toolkit/model/): in-memory windows and
+// controls with the semantics the program relies on from the real ones, for headless tests
+// of the dialog's handlers in one process. It provides the operations of platform/backend.h;
+// this header is what tests use to drive and inspect it.
 //
 // What it supports: dialogs built from the generated template table; edits, static texts,
 // buttons and automatic checkboxes (BM_CLICK flips the mark, then BN_CLICKED reaches the
@@ -131,6 +133,9 @@ Window* FromHandle(void* handle);
 void PickFiles(const CString& folder, const std::vector<CString>& names, int unrepresentable = 0);
 // The user chooses the file of this full path.
 void PickPath(const CString& path);
+// The picker reports these items as they are given: a path and, apart from it, the item's
+// own name, which a picker that cuts or changes paths leaves different from the path's end.
+void PickItems(const std::vector<PickedItem>& items);
 // The user cancels or closes the picker.
 void CancelPicker();
 // The picker cannot be shown at all.

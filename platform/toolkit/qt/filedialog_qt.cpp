@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace qtview {
 namespace {
@@ -27,11 +28,20 @@ QString NameFilter(const PickerFileType& type) {
         QString::fromLocal8Bit(type.description.GetString(), type.description.GetLength());
     return QStringLiteral("%1 (%2)").arg(description, patterns.simplified());
 }
+
+// The bytes that name the file in the file system, or false when the text is a stand-in: a
+// name whose bytes are not valid in the system's character set is shown with replacement
+// characters, and that spelling names another file or none.
+bool FileSystemBytes(const QString& text, CString& bytes) {
+    const QByteArray encoded = QFile::encodeName(text);
+    if (text.contains(QChar::ReplacementCharacter) || QFile::decodeName(encoded) != text)
+        return false;
+    bytes = CString(encoded.constData(), static_cast<int>(encoded.size()));
+    return true;
+}
 } // namespace
 
-void SetQtOwnPicker(bool on) {
-    g_qtOwnPicker = on;
-}
+void SetQtOwnPicker(bool on) { g_qtOwnPicker = on; }
 
 } // namespace qtview
 
@@ -76,15 +86,20 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
 
     if (picker.exec() != QDialog::Accepted)
         return IDCANCEL;
+    // Qt's dialog gives whole paths, never cut short; an item's own name is the last part of
+    // its path, and each must turn back into the same text to be handed on.
     const QStringList chosen = picker.selectedFiles();
-    choice.paths.reserve(static_cast<size_t>(chosen.size()));
+    choice.items.reserve(static_cast<size_t>(chosen.size()));
     for (const QString& path : chosen) {
-        const QByteArray bytes = QFile::encodeName(path);
-        if (path.contains(QChar::ReplacementCharacter) || QFile::decodeName(bytes) != path) {
+        const QString name = QFileInfo(path).fileName();
+        CString pathBytes;
+        CString nameBytes;
+        if (!qtview::FileSystemBytes(path, pathBytes) ||
+            !qtview::FileSystemBytes(name, nameBytes)) {
             ++choice.unrepresentable;
             continue;
         }
-        choice.paths.push_back(CString(bytes.constData(), static_cast<int>(bytes.size())));
+        choice.items.push_back({pathBytes, nameBytes});
     }
     return IDOK;
 }
