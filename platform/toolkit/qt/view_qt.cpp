@@ -125,7 +125,7 @@ void ListModel::Refresh() {
 // ---- the window -----------------------------------------------------------------------------
 
 View::View(CDialog& dialog, model::Window& root)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_dialog(dialog), m_root(root) {
     m_self.model = &root;
