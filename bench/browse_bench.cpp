@@ -11,6 +11,11 @@
 // ratio of the medians is printed, for names in the picker's order shuffled and in sorted
 // order.
 //
+// browse_bench_qt (the linux-qt build) is the same program with the window shown in Qt
+// widgets (platform/toolkit/qt): Browse is timed until the visible list shows the names. Run
+// it offscreen (QT_QPA_PLATFORM=offscreen) or on a display. Both print the peak memory of a
+// child that opens the dialog and takes one Browse of N names.
+//
 // Usage: browse_bench [repetitions] [N]   (defaults: 11; 30000)
 #include "dialog/orvane_dialog.h"
 #include "platform/filedialog.h"
@@ -23,6 +28,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,8 +55,11 @@ volatile size_t g_sink = 0;
 double TimeBrowse(COrvane& dialog, const CString& folder, const std::vector<CString>& names) {
     model::ResetPicker();
     model::PickFiles(folder, names);
+    model::ViewSettle();
     const Clock::time_point start = Clock::now();
     model::Click(dialog, IDC_BROWSE);
+    // Where the window is shown (the Qt build), until the list shows the names.
+    model::ViewSettle();
     const double elapsed = Milliseconds(Clock::now() - start);
     if (dialog.m_nSelectedCount != static_cast<int>(names.size())) {
         std::fprintf(stderr, "Browse listed %d names of %zu\n", dialog.m_nSelectedCount,
@@ -105,6 +116,45 @@ void Run(const char* order, const std::vector<CString>& names, int repetitions, 
                 names.size(), order, b, f, b / f, p, b / p);
 }
 
+// The peak resident size of a child that opens the dialog, takes one Browse of the names and
+// shows them.
+void ReportPeakMemory(const std::vector<CString>& names) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        struct rusage start {};
+        getrusage(RUSAGE_SELF, &start);
+        model::Reset();
+        COrvane dialog;
+        model::Open(dialog);
+        model::ViewSettle();
+        struct rusage opened {};
+        getrusage(RUSAGE_SELF, &opened);
+        model::PickFiles(sys::kPathSeparator[0] == '\\' ? "C:\\photos" : "/photos", names);
+        model::Click(dialog, IDC_BROWSE);
+        model::ViewSettle();
+        struct rusage browsed {};
+        getrusage(RUSAGE_SELF, &browsed);
+        const long peaks[3] = {start.ru_maxrss, opened.ru_maxrss, browsed.ru_maxrss};
+        const ssize_t ignored = write(ends[1], peaks, sizeof(peaks));
+        (void)ignored;
+        _exit(0);
+    }
+    close(ends[1]);
+    long peaks[3] = {0, 0, 0};
+    const ssize_t got = read(ends[0], peaks, sizeof(peaks));
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
+    if (got == static_cast<ssize_t>(sizeof(peaks)))
+        std::printf("peak memory, Browse of %zu names (in a child): %ld KiB at its start, %ld KiB "
+                    "with the dialog open, %ld KiB with the names listed\n",
+                    names.size(), peaks[0], peaks[1], peaks[2]);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +167,10 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof(name), "P%07d.jpg", i);
         names.emplace_back(name);
     }
+
+    // First, while this process has shown no window: a child of one that has cannot show its
+    // own (the Qt build).
+    ReportPeakMemory(names);
 
     model::Reset();
     COrvane dialog;

@@ -12,6 +12,10 @@
 // same renames or copies and the one refused). The extension-only run gives every entry a
 // name of its own and so runs over all N.
 //
+// rename_bench_qt (the linux-qt build) is the same program with the window shown in Qt
+// widgets, painting as the run goes (platform/toolkit/qt); the run is timed until the window
+// shows its end. Run it offscreen (QT_QPA_PLATFORM=offscreen) or on a display.
+//
 // Usage: rename_bench [repetitions] [N...]   (defaults: 5; 1000 10000 100000)
 // The folder is made under $ORVANE_BENCH_DIR, else $TMPDIR, else /tmp.
 #include "dialog/orvane_dialog.h"
@@ -168,8 +172,11 @@ Timing TimeRun(Mode mode, int n) {
     if (mode == Mode::Copy)
         model::Click(dialog, IDC_COPY_RENAME);
 
+    model::ViewSettle();
     const Stopwatch stopwatch(folder);
     model::Click(dialog, IDC_START_CHANGE);
+    // Where the window is shown (the Qt build), until it shows the end of the run.
+    model::ViewSettle();
     const Timing timing = stopwatch.Stop();
 
     const int done = EntriesDone(mode, n);
@@ -324,6 +331,10 @@ int main(int argc, char** argv) {
         return modes == nullptr || std::strstr(modes, key) != nullptr;
     };
 
+    // First, while this process has shown no window: a child of one that has cannot show its
+    // own (the Qt build).
+    ReportPeakMemory(*std::max_element(sizes.begin(), sizes.end()));
+
     std::printf("%-24s %7s %7s %10s %10s %6s %8s | %9s %9s | %9s %9s\n", "mode", "files", "done",
                 "run ms", "bare ms", "ratio", "run us/f", "run user", "bare user", "run sys",
                 "bare sys");
@@ -364,7 +375,5 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    const int largest = *std::max_element(sizes.begin(), sizes.end());
-    ReportPeakMemory(largest);
     return 0;
 }

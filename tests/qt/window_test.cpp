@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -113,10 +112,9 @@ protected:
     std::vector<std::string> Rows(int id) const {
         Settle();
         std::vector<std::string> rows;
-        auto* list = Get<QAbstractItemView>(id);
-        QAbstractItemModel* data = list->model();
-        for (int row = 0; row < data->rowCount(); ++row)
-            rows.push_back(Utf8(data->index(row, 0).data().toString()));
+        EXPECT_NE(qtview::ControlOf(dialog, id), nullptr);
+        for (const QString& row : qtview::ShownRows(dialog, id))
+            rows.push_back(Utf8(row));
         return rows;
     }
     // Replaces an edit's text by typing, as a user does.

@@ -92,6 +92,9 @@ void ViewShown(CDialog& dialog);
 void ViewChanged(Window& control, Change change);
 // The window is about to be destroyed.
 void ViewClosing(CDialog& dialog, Window& window);
+// Brings every view up to date and has it painted now, as the event loop would once the
+// handler returned (for measurements that include the showing; nothing on the model).
+void ViewSettle();
 
 // Builds the dialog's window from its template (ViewOpened included) without running its
 // initialisation; false when there is no template. For the sessions' modal runs.

@@ -10,6 +10,7 @@ void ViewOpened(CDialog&, Window&) {}
 void ViewShown(CDialog&) {}
 void ViewChanged(Window&, Change) {}
 void ViewClosing(CDialog&, Window&) {}
+void ViewSettle() {}
 
 } // namespace model
 

@@ -15,6 +15,8 @@
 // This header is what tests and benchmarks use to drive the window as a user does.
 #pragma once
 
+#include <QStringList>
+
 class CDialog;
 class QWidget;
 
@@ -24,6 +26,8 @@ namespace qtview {
 QWidget* WindowOf(const CDialog& dialog);
 // The widget that shows the control of that identifier, or null.
 QWidget* ControlOf(const CDialog& dialog, int id);
+// The rows a list widget shows, as it draws them (empty for any other control).
+QStringList ShownRows(const CDialog& dialog, int id);
 // Brings every widget of the dialog up to date with its control at once.
 void SyncNow(const CDialog& dialog);
 

@@ -78,27 +78,27 @@ QWidget* WidgetOf(void* handle) {
     return widget != nullptr ? widget->window() : nullptr;
 }
 
-bool InHandler() {
-    return g_handlerDepth > 0;
-}
+bool InHandler() { return g_handlerDepth > 0; }
 void EnterHandler() {
     if (g_handlerDepth++ == 0)
         g_lastPaint = Clock::now();
 }
-void LeaveHandler() {
-    --g_handlerDepth;
-}
-bool Pumping() {
-    return g_pumping;
-}
+void LeaveHandler() { --g_handlerDepth; }
+bool Pumping() { return g_pumping; }
 
-QWidget* WindowOf(const CDialog& dialog) {
-    return ViewOf(dialog);
-}
+QWidget* WindowOf(const CDialog& dialog) { return ViewOf(dialog); }
 
 QWidget* ControlOf(const CDialog& dialog, int id) {
     View* view = ViewOf(dialog);
     return view != nullptr ? view->ControlWidget(id) : nullptr;
+}
+
+QStringList ShownRows(const CDialog& dialog, int id) {
+    QStringList rows;
+    auto* list = dynamic_cast<EntryList*>(ControlOf(dialog, id));
+    for (int row = 0; list != nullptr && row < list->Shown(); ++row)
+        rows.push_back(list->Row(row));
+    return rows;
 }
 
 void SyncNow(const CDialog& dialog) {
@@ -106,13 +106,9 @@ void SyncNow(const CDialog& dialog) {
         view->Sync();
 }
 
-void SetScriptedSession(bool on) {
-    g_scripted = on;
-}
+void SetScriptedSession(bool on) { g_scripted = on; }
 
-void SetMismatchReporter(void (*report)(const char*)) {
-    g_reportMismatch = report;
-}
+void SetMismatchReporter(void (*report)(const char*)) { g_reportMismatch = report; }
 
 } // namespace qtview
 
@@ -134,6 +130,14 @@ void ViewChanged(Window& control, Change) {
     auto* shown = static_cast<qtview::Control*>(control.view);
     shown->view->MarkDirty(*shown);
     qtview::PaintWhileBusy();
+}
+
+void ViewSettle() {
+    if (QCoreApplication::instance() == nullptr)
+        return;
+    for (qtview::View* view : qtview::Views())
+        view->Sync();
+    QCoreApplication::processEvents();
 }
 
 void ViewClosing(CDialog& dialog, Window&) {

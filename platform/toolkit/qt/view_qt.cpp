@@ -19,12 +19,15 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace res {
@@ -93,9 +96,7 @@ QIcon IconOf(int resourceId) {
     return icon;
 }
 
-uint32_t ButtonKind(const model::Window& control) {
-    return control.style & 0x0F;
-}
+uint32_t ButtonKind(const model::Window& control) { return control.style & 0x0F; }
 
 bool IsCheckBox(const model::Window& control) {
     return ButtonKind(control) == BS_CHECKBOX || ButtonKind(control) == BS_AUTOCHECKBOX;
@@ -105,21 +106,83 @@ bool IsCheckBox(const model::Window& control) {
 
 // ---- the list -------------------------------------------------------------------------------
 
-int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_shown;
+EntryList::EntryList(model::Window& list, QWidget* parent)
+    : QAbstractScrollArea(parent), m_list(list) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
 }
 
-QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown)
-        return QVariant();
-    const CString* entry = m_list.entries.At(index.row());
-    return entry != nullptr ? QVariant(Decode(*entry)) : QVariant();
+int EntryList::RowHeight() const { return std::max(1, fontMetrics().height()); }
+
+int EntryList::VisibleRows() const { return std::max(1, viewport()->height() / RowHeight()); }
+
+void EntryList::UpdateScrollBar() {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, m_shown - VisibleRows()));
+    bar->setPageStep(VisibleRows());
+    bar->setSingleStep(1);
 }
 
-void ListModel::Refresh() {
-    beginResetModel();
+void EntryList::Refresh() {
     m_shown = m_list.entries.Count();
-    endResetModel();
+    UpdateScrollBar();
+    viewport()->update();
+}
+
+QString EntryList::Row(int row) const {
+    if (row < 0 || row >= m_shown)
+        return QString();
+    const CString* entry = m_list.entries.At(row);
+    return entry != nullptr ? Decode(*entry) : QString();
+}
+
+void EntryList::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const int height = RowHeight();
+    const int first = verticalScrollBar()->value();
+    const int last = std::min(m_shown, first + VisibleRows() + 1);
+    const int indent = fontMetrics().averageCharWidth() / 2 + 1;
+    for (int row = first; row < last; ++row) {
+        const QRect line(indent, (row - first) * height, viewport()->width() - indent, height);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Row(row));
+    }
+}
+
+void EntryList::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBar();
+}
+
+void EntryList::scrollContentsBy(int, int) { viewport()->update(); }
+
+void EntryList::keyPressEvent(QKeyEvent* event) {
+    QScrollBar* bar = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        break;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
 }
 
 // ---- the window -----------------------------------------------------------------------------
@@ -201,16 +264,8 @@ void View::Build() {
                     [target](const QString& typed) { target->text = Encode(typed); });
             widget = edit;
         } else if (control.className == "ListBox") {
-            auto* list = new QListView(this);
-            entry->list = new ListModel(control, list);
-            list->setModel(entry->list);
-            list->setUniformItemSizes(true);
-            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            list->setSelectionMode(
-                (control.style & LBS_EXTENDEDSEL) != 0   ? QAbstractItemView::ExtendedSelection
-                : (control.style & LBS_MULTIPLESEL) != 0 ? QAbstractItemView::MultiSelection
-                                                         : QAbstractItemView::SingleSelection);
-            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            auto* list = new EntryList(control, this);
+            entry->list = list;
             list->setFrameShape((control.style & WS_BORDER) != 0 ? QFrame::StyledPanel
                                                                  : QFrame::NoFrame);
             widget = list;
@@ -317,6 +372,9 @@ void View::Apply(Control& control) {
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(Decode(state.text));
     } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        // The bar paints with the rest of the window: a new value would have it repaint at
+        // once, on its own, each time.
+        bar->setUpdatesEnabled(false);
         // An empty range shows an empty bar (Qt would show its busy animation).
         if (state.rangeHigh > state.rangeLow) {
             bar->setRange(state.rangeLow, state.rangeHigh);
@@ -325,6 +383,7 @@ void View::Apply(Control& control) {
             bar->setRange(0, 1);
             bar->setValue(0);
         }
+        bar->setUpdatesEnabled(true);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (label->pixmap().isNull())
             label->setText(Decode(state.text));
@@ -398,8 +457,7 @@ std::string View::Mismatch() const {
                 continue;
             }
             for (int row = 0; row < state.entries.Count(); ++row) {
-                if (control->list->data(control->list->index(row), Qt::DisplayRole).toString() !=
-                    Decode(*state.entries.At(row))) {
+                if (control->list->Row(row) != Decode(*state.entries.At(row))) {
                     report(state, "a list entry differs");
                     break;
                 }

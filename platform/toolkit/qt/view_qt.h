@@ -4,7 +4,7 @@
 
 #include "platform/toolkit/model/model.h"
 
-#include <QAbstractListModel>
+#include <QAbstractScrollArea>
 #include <QWidget>
 
 #include <memory>
@@ -18,22 +18,33 @@ namespace qtview {
 
 class View;
 
-// A sorted list shown straight from the control's entries: the widget holds no copy of the
-// names, and only the rows on screen are ever turned into text.
-class ListModel : public QAbstractListModel {
+// A list box drawn straight from the control's entries, as the system's list box draws its
+// own: the widget holds no copy of the names, and each paint turns only the rows on screen
+// into text, so neither a list of many thousand names nor one that grows during a run costs
+// more than the rows that show. Entries are one line each, the height of the font.
+class EntryList : public QAbstractScrollArea {
 public:
-    explicit ListModel(model::Window& list, QObject* parent)
-        : QAbstractListModel(parent), m_list(list) {}
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    // Takes the control's entries as they are now.
+    EntryList(model::Window& list, QWidget* parent);
+    // Takes the number of the control's entries as it is now and repaints.
     void Refresh();
+    // The rows the list shows, and the text of one as it is drawn.
     int Shown() const { return m_shown; }
+    QString Row(int row) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    int RowHeight() const;
+    int VisibleRows() const;
+    void UpdateScrollBar();
+
     model::Window& m_list;
-    // The rows the view was told of; the control may hold more or fewer until the next
-    // refresh, and the view never asks past them.
+    // The rows the widget was told of; the control may hold more or fewer until the next
+    // refresh, and painting never reaches past them.
     int m_shown = 0;
 };
 
@@ -41,7 +52,7 @@ private:
 struct Control {
     model::Window* model = nullptr;
     QWidget* widget = nullptr;
-    ListModel* list = nullptr;
+    EntryList* list = nullptr;
     View* view = nullptr;
     bool dirty = true;
 };
