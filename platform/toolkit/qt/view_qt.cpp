@@ -126,10 +126,22 @@ void EntryList::UpdateScrollBar() {
     bar->setSingleStep(1);
 }
 
+std::vector<CString> EntryList::OnScreen() const {
+    std::vector<CString> rows;
+    const int first = verticalScrollBar()->value();
+    const int last = std::min(m_shown, first + VisibleRows() + 1);
+    for (int row = first; row < last; ++row) {
+        const CString* entry = m_list.entries.At(row);
+        rows.push_back(entry != nullptr ? *entry : CString());
+    }
+    return rows;
+}
+
 void EntryList::Refresh() {
     m_shown = m_list.entries.Count();
     UpdateScrollBar();
-    viewport()->update();
+    if (OnScreen() != m_painted)
+        viewport()->update();
 }
 
 QString EntryList::Row(int row) const {
@@ -143,12 +155,13 @@ void EntryList::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Text));
     const int height = RowHeight();
-    const int first = verticalScrollBar()->value();
-    const int last = std::min(m_shown, first + VisibleRows() + 1);
     const int indent = fontMetrics().averageCharWidth() / 2 + 1;
-    for (int row = first; row < last; ++row) {
-        const QRect line(indent, (row - first) * height, viewport()->width() - indent, height);
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Row(row));
+    m_painted = OnScreen();
+    for (size_t i = 0; i < m_painted.size(); ++i) {
+        const QRect line(indent, static_cast<int>(i) * height, viewport()->width() - indent,
+                         height);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         Decode(m_painted[i]));
     }
 }
 

@@ -41,11 +41,16 @@ private:
     int RowHeight() const;
     int VisibleRows() const;
     void UpdateScrollBar();
+    // The entries on screen, first row first.
+    std::vector<CString> OnScreen() const;
 
     model::Window& m_list;
     // The rows the widget was told of; the control may hold more or fewer until the next
     // refresh, and painting never reaches past them.
     int m_shown = 0;
+    // What the last paint drew: a refresh that leaves the same entries on screen (a run's
+    // new names going in below them) repaints nothing but the scroll bar.
+    std::vector<CString> m_painted;
 };
 
 // One control and the widget that shows it (model::Window::view points here).
