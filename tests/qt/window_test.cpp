@@ -419,6 +419,53 @@ TEST_F(Window, ABrowseThroughQtsDialogListsSortedAndARunRenamesThenReportsTheFai
     EXPECT_EQ(folder.Files().size(), 4u) << "nothing else changed";
 }
 
+// A long run keeps the window painted: the bar and the count show values between the first
+// and the last while it goes.
+class ProgressSeen : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (auto* bar = qobject_cast<QProgressBar*>(watched))
+                values.push_back(bar->value());
+            else if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                counts.push_back(Utf8(edit->text()));
+        }
+        return false;
+    }
+    std::vector<int> values;
+    std::vector<std::string> counts;
+};
+
+TEST_F(Window, ALongRunPaintsTheBarAndTheCountAsItGoes) {
+    testsupport::TempDir folder;
+    const int files = 8000;
+    Type(IDC_DIRECTORY, folder.path());
+    Type(IDC_HEADER, "p");
+    for (int i = 0; i < files; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "a%05d.jpg", i);
+        folder.Write(name, name);
+        dialog.m_listSelected.AddString(name);
+    }
+    dialog.m_nSelectedCount = files;
+    Settle();
+    ProgressSeen seen;
+    qtview::ControlOf(dialog, IDC_PROGRESS)->installEventFilter(&seen);
+    qtview::ControlOf(dialog, IDC_RENAMED_COUNT)->installEventFilter(&seen);
+    Click(IDC_START_CHANGE);
+    EXPECT_EQ(Shown(IDC_RENAMED_COUNT), std::to_string(files));
+    EXPECT_EQ(folder.Files().size(), static_cast<size_t>(files));
+    EXPECT_TRUE(folder.Files().count("p0000.jpg") == 1 && folder.Files().count("p7999.jpg") == 1);
+    int between = 0;
+    for (int value : seen.values)
+        between += value > 0 && value < files;
+    EXPECT_GT(between, 0) << "the bar was painted " << seen.values.size() << " times";
+    int countsBetween = 0;
+    for (const std::string& count : seen.counts)
+        countsBetween += !count.empty() && count != std::to_string(files);
+    EXPECT_GT(countsBetween, 0) << "the count was painted " << seen.counts.size() << " times";
+}
+
 TEST_F(Window, AChoiceFromTwoFoldersIsRefusedWithOneMessage) {
     testsupport::TempDir folder;
     fs::create_directory(folder / "one");
