@@ -2,6 +2,7 @@
 // sorted order, until the list ends or the first file operation fails.
 #include "dialog/orvane_dialog.h"
 
+#include <chrono>
 #include <cstddef>
 
 namespace {
@@ -34,6 +35,65 @@ const char kFailureAfterSecondName[] = " は、作成されていません。\n"
 const char kStartNumberTooLong[] = "スタート番号が長すぎます。\n"
                                    "スタート番号は 9 バイト以内で指定してください。\n"
                                    "ファイルは変更していません。";
+
+// Painting during the run; only how often the controls paint is decided here, never what
+// they hold. A visible list box repaints on every insertion and the bar on every step (Wine
+// paints both at once, where Windows waits for the next dispatch for the list), which costs
+// several times what the rename itself costs. So the result list, the count and the bar do not
+// redraw while the loop runs; the count and the bar are painted a few times a second so that
+// they keep moving, and all three are drawn whole before the failure message and at the end.
+class RunPainting {
+public:
+    RunPainting(CListBox& list, CWnd& count, CProgressCtrl& bar)
+        : m_list(list), m_count(count), m_bar(bar), m_lastPaint(Clock::now()) {
+        m_list.SetRedraw(FALSE);
+        m_count.SetRedraw(FALSE);
+        m_bar.SetRedraw(FALSE);
+    }
+    ~RunPainting() { Finish(); }
+    RunPainting(const RunPainting&) = delete;
+    RunPainting& operator=(const RunPainting&) = delete;
+
+    // After an entry is finished: the count and the bar are painted once the last paint is
+    // old enough.
+    void EntryDone() {
+        const Clock::time_point now = Clock::now();
+        if (now - m_lastPaint < kPaintInterval)
+            return;
+        m_lastPaint = now;
+        PaintNow(m_count);
+        PaintNow(m_bar);
+        m_count.SetRedraw(FALSE);
+        m_bar.SetRedraw(FALSE);
+    }
+
+    // Redraw on again and every control painted with what it holds; later calls change
+    // nothing.
+    void Finish() {
+        if (m_finished)
+            return;
+        m_finished = true;
+        PaintNow(m_list);
+        PaintNow(m_count);
+        PaintNow(m_bar);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kPaintInterval{100};
+
+    static void PaintNow(CWnd& control) {
+        control.SetRedraw(TRUE);
+        control.Invalidate();
+        control.UpdateWindow();
+    }
+
+    CListBox& m_list;
+    CWnd& m_count;
+    CProgressCtrl& m_bar;
+    Clock::time_point m_lastPaint;
+    bool m_finished = false;
+};
 
 void ShowFailure(const CString& newName) {
     CString text = newName;
@@ -112,6 +172,9 @@ void COrvane::OnStartChange() {
     const bool extOnly = m_bExtOnly != 0;
     const bool copy = !extOnly && m_bCopyMode != 0;
 
+    CWnd count;
+    count.m_hWnd = GetDlgItemHandle(IDC_RENAMED_COUNT);
+    RunPainting painting(m_listRenamed, count, m_progress);
     CString oldName;
     CString newName;
     CString oldPath;
@@ -151,6 +214,7 @@ void COrvane::OnStartChange() {
 
         const bool done = copy ? CopyAsNewFile(oldPath, newPath) : RenameFile(oldPath, newPath);
         if (!done) {
+            painting.Finish();
             ShowFailure(newName);
             return;
         }
@@ -159,5 +223,6 @@ void COrvane::OnStartChange() {
         sys::_itoa_s(processed, countText, sizeof(countText), 10);
         SetDlgItemText(IDC_RENAMED_COUNT, countText);
         m_progress.SendMessage(PBM_STEPIT);
+        painting.EntryDone();
     }
 }

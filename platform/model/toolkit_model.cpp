@@ -68,9 +68,6 @@ intptr_t ListMessage(Window& list, UINT message, uintptr_t wParam, intptr_t lPar
     case LB_RESETCONTENT:
         list.entries.Clear();
         return 0;
-    case WM_SETREDRAW:
-        list.redraw = wParam != 0;
-        return 0;
     case LB_GETCOUNT:
         return list.entries.Count();
     case LB_GETTEXTLEN: {
@@ -249,6 +246,10 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
         window->dialog->HandleCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
     }
+    if (message == WM_SETREDRAW) {
+        window->redraw = wParam != 0;
+        return 0;
+    }
     if (window->className == "ListBox")
         return model::ListMessage(*window, message, wParam, lParam);
     if (window->className == "msctls_progress32")
@@ -328,6 +329,13 @@ int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
 void Invalidate(Handle handle, bool) {
     if (Window* window = model::FromHandle(handle))
         ++window->invalidations;
+}
+
+void Update(Handle handle) {
+    // A window whose redraw is off is not painted, as on Windows.
+    Window* window = model::FromHandle(handle);
+    if (window != nullptr && window->redraw)
+        ++window->updates;
 }
 
 void RegisterRestart(uint32_t) {}
