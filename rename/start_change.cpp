@@ -36,43 +36,49 @@ const char kStartNumberTooLong[] = "スタート番号が長すぎます。\n"
                                    "スタート番号は 9 バイト以内で指定してください。\n"
                                    "ファイルは変更していません。";
 
-// Painting during the run; only how often the controls paint is decided here, never what
-// they hold. A visible list box repaints on every insertion and the bar on every step (Wine
-// paints both at once, where Windows waits for the next dispatch for the list), which costs
-// several times what the rename itself costs. So the result list, the count and the bar do not
-// redraw while the loop runs; the count and the bar are painted a few times a second so that
-// they keep moving, and all three are drawn whole before the failure message and at the end.
-class RunPainting {
+// Painting during the run: only how often the controls paint is decided here. A visible list
+// box repaints on every insertion and the bar on every step (Wine paints both at once, where
+// Windows waits for the next dispatch for the list), and every new text of the count field is
+// laid out anew (under Wine that alone costs about what a rename costs). So the result list,
+// the count and the bar do not redraw while the loop runs; the count and the bar are painted
+// ten times a second so that they keep moving, and all three are drawn whole before the
+// failure message and at the end. The count field gets its text whenever it is painted: the
+// run dispatches no message in between, so no one can see or read it at any other moment, and
+// at every moment it can be seen it shows the entries finished so far.
+class RunDisplay {
 public:
-    RunPainting(CListBox& list, CWnd& count, CProgressCtrl& bar)
+    RunDisplay(CListBox& list, CWnd& count, CProgressCtrl& bar)
         : m_list(list), m_count(count), m_bar(bar), m_lastPaint(Clock::now()) {
         m_list.SetRedraw(FALSE);
         m_count.SetRedraw(FALSE);
         m_bar.SetRedraw(FALSE);
     }
-    ~RunPainting() { Finish(); }
-    RunPainting(const RunPainting&) = delete;
-    RunPainting& operator=(const RunPainting&) = delete;
+    ~RunDisplay() { Finish(); }
+    RunDisplay(const RunDisplay&) = delete;
+    RunDisplay& operator=(const RunDisplay&) = delete;
 
-    // After an entry is finished: the count and the bar are painted once the last paint is
-    // old enough.
-    void EntryDone() {
+    // After each finished entry, with the count of entries finished in this run (the bar has
+    // stepped already): the count and the bar are painted once the last paint is old enough.
+    void EntryDone(int finished) {
+        m_finished = finished;
         const Clock::time_point now = Clock::now();
         if (now - m_lastPaint < kPaintInterval)
             return;
         m_lastPaint = now;
+        ShowCount();
         PaintNow(m_count);
         PaintNow(m_bar);
         m_count.SetRedraw(FALSE);
         m_bar.SetRedraw(FALSE);
     }
 
-    // Redraw on again and every control painted with what it holds; later calls change
-    // nothing.
+    // The count shown, redraw on again and every control painted with what it holds; later
+    // calls change nothing. A run that finished no entry leaves the count's text as it was.
     void Finish() {
-        if (m_finished)
+        if (m_done)
             return;
-        m_finished = true;
+        m_done = true;
+        ShowCount();
         PaintNow(m_list);
         PaintNow(m_count);
         PaintNow(m_bar);
@@ -81,6 +87,15 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kPaintInterval{100};
+
+    void ShowCount() {
+        if (m_finished == m_shown)
+            return;
+        m_shown = m_finished;
+        char countText[kCountTextBytes];
+        sys::_itoa_s(m_finished, countText, sizeof(countText), 10);
+        m_count.SetWindowText(countText);
+    }
 
     static void PaintNow(CWnd& control) {
         control.SetRedraw(TRUE);
@@ -92,7 +107,9 @@ private:
     CWnd& m_count;
     CProgressCtrl& m_bar;
     Clock::time_point m_lastPaint;
-    bool m_finished = false;
+    int m_finished = 0;
+    int m_shown = 0;
+    bool m_done = false;
 };
 
 void ShowFailure(const CString& newName) {
@@ -174,13 +191,12 @@ void COrvane::OnStartChange() {
 
     CWnd count;
     count.m_hWnd = GetDlgItemHandle(IDC_RENAMED_COUNT);
-    RunPainting painting(m_listRenamed, count, m_progress);
+    RunDisplay display(m_listRenamed, count, m_progress);
     CString oldName;
     CString newName;
     CString oldPath;
     CString newPath;
     char serial[kSerialBytes];
-    char countText[kCountTextBytes];
     for (int processed = 0; processed < entryCount;) {
         newName.Empty();
         m_listSelected.GetText(processed, oldName);
@@ -214,15 +230,13 @@ void COrvane::OnStartChange() {
 
         const bool done = copy ? CopyAsNewFile(oldPath, newPath) : RenameFile(oldPath, newPath);
         if (!done) {
-            painting.Finish();
+            display.Finish();
             ShowFailure(newName);
             return;
         }
 
         ++processed;
-        sys::_itoa_s(processed, countText, sizeof(countText), 10);
-        SetDlgItemText(IDC_RENAMED_COUNT, countText);
         m_progress.SendMessage(PBM_STEPIT);
-        painting.EntryDone();
+        display.EntryDone(processed);
     }
 }
