@@ -73,6 +73,9 @@ struct MessageBoxRecord {
 
 // Every message box shown since the last Reset, in order.
 std::vector<MessageBoxRecord>& MessageBoxes();
+// Called as each message box is shown, before it is answered, for a test that looks at the
+// dialog while the box stands (Reset drops it).
+void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook);
 
 // What the next modal run does once its dialog is initialised; without a script the loop
 // ends at once and DoModal returns -1, as if the window had gone.

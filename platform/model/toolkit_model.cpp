@@ -17,6 +17,11 @@ std::map<const CDialog*, std::unique_ptr<Window>>& OpenWindows() {
     return windows;
 }
 
+std::function<void(const MessageBoxRecord&)>& MessageBoxHook() {
+    static std::function<void(const MessageBoxRecord&)> hook;
+    return hook;
+}
+
 std::function<void(CDialog&)>& Script() {
     static std::function<void(CDialog&)> script;
     return script;
@@ -195,8 +200,13 @@ void Close(CDialog& dialog) {
     dialog.m_hWnd = nullptr;
 }
 
+void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook) {
+    MessageBoxHook() = std::move(hook);
+}
+
 void Reset() {
     MessageBoxes().clear();
+    MessageBoxHook() = nullptr;
     Script() = nullptr;
     ResetPicker();
 }
@@ -323,6 +333,8 @@ void EndModal(CDialog&, int) {}
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
     model::MessageBoxes().push_back(model::MessageBoxRecord{text, caption, type, owner});
+    if (model::MessageBoxHook())
+        model::MessageBoxHook()(model::MessageBoxes().back());
     return IDOK;
 }
 
