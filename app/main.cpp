@@ -1,4 +1,9 @@
-// The process entry point: the toolkit's start-up runs the application object.
+// The process entry point: the system's start, then the toolkit's start-up runs the
+// application object.
+#include "platform/system.h"
 #include "platform/toolkit.h"
 
-int main() { return AfxWinMain(); }
+int main() {
+    sys::BeginProcess();
+    return AfxWinMain();
+}

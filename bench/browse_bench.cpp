@@ -14,8 +14,8 @@
 // Usage: browse_bench [repetitions] [N]   (defaults: 11; 30000)
 #include "dialog/orvane_dialog.h"
 #include "platform/filedialog.h"
-#include "platform/model/model.h"
-#include "platform/model/sorted_entries.h"
+#include "platform/toolkit/model/model.h"
+#include "platform/toolkit/model/sorted_entries.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,13 +78,10 @@ double TimeFloor(const std::vector<char>& buffer, size_t firstName, bool listOrd
 
 void Run(const char* order, const std::vector<CString>& names, int repetitions, COrvane& dialog) {
     const CString folder = sys::kPathSeparator[0] == '\\' ? "C:\\photos" : "/photos";
-    std::vector<CString> paths;
-    for (const CString& name : names)
-        paths.push_back(folder + sys::kPathSeparator + name);
     std::vector<char> buffer(404800, '\0');
     uint16_t firstName = 0;
-    if (filedialog::WriteSelection(paths, buffer.data(), buffer.size(), &firstName) !=
-        static_cast<int>(names.size())) {
+    if (filedialog::WriteSelection(folder + sys::kPathSeparator, names, buffer.data(),
+                                   buffer.size(), &firstName) != static_cast<int>(names.size())) {
         std::fprintf(stderr, "the names do not fit the selection buffer\n");
         std::exit(1);
     }

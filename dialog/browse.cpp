@@ -42,24 +42,41 @@ CString GuessExtensionName(const CString& name) {
     return candidate;
 }
 
+const char kSeveralFoldersMessage[] = "選択されたファイルが複数のフォルダにまたがっています。\n"
+                                      "ファイルは 1 つのフォルダの中から選択してください。";
+
+// Chosen files that Browse could not list, by reason: those the picker left out of the
+// selection buffer, and those Browse leaves out itself.
+struct LeftOut : LeftOutCounts {
+    int nameChanged = 0; // the system would drop the name's final dot or space
+
+    int Total() const { return tooLong + unrepresentable + cut + nameChanged + overflow; }
+};
+
+void AppendReason(CString& message, int count, const char* reason) {
+    if (count <= 0)
+        return;
+    CString line;
+    line.Format("\n%s: %d 個", reason, count);
+    message += line;
+}
+
 // One box for every chosen file that could not be listed, with the reasons.
-void ReportLeftOut(int tooLong, int unrepresentable) {
-    if (tooLong <= 0 && unrepresentable <= 0)
+void ReportLeftOut(const LeftOut& left) {
+    if (left.Total() <= 0)
         return;
     CString message;
-    message.Format("選択されたファイルのうち %d 個は、一覧に加えませんでした。",
-                   tooLong + unrepresentable);
-    if (tooLong > 0) {
-        CString line;
-        line.Format("\n名前が %d バイトまたはパスが %d バイトを超えています: %d 個",
-                    sys::kMaxNameBytes, sys::kMaxPathBytes, tooLong);
-        message += line;
-    }
-    if (unrepresentable > 0) {
-        CString line;
-        line.Format("\n名前をこのシステムの文字コードで表せません: %d 個", unrepresentable);
-        message += line;
-    }
+    message.Format("選択されたファイルのうち %d 個は、一覧に加えませんでした。", left.Total());
+    CString tooLong;
+    tooLong.Format("名前が %d バイトまたはパスが %d バイトを超えています", sys::kMaxNameBytes,
+                   sys::kMaxPathBytes);
+    AppendReason(message, left.tooLong, tooLong);
+    AppendReason(message, left.unrepresentable, "名前をこのシステムの文字コードで表せません");
+    AppendReason(message, left.cut,
+                 "ファイル選択画面から返されたパスが途中で切れているおそれがあります");
+    AppendReason(message, left.nameChanged,
+                 "名前の最後が「.」または空白のため、このシステムでは別のファイルを指します");
+    AppendReason(message, left.overflow, "一度に選択できる量を超えました");
     AfxMessageBox(message, MB_ICONINFORMATION);
 }
 
@@ -88,8 +105,14 @@ void COrvane::OnBrowse() {
     picker.GetOFN().lpstrTitle = kPickerTitle;
 
     if (picker.DoModal() != IDOK) {
-        // A choice of files that the code page cannot name comes back empty: say why.
-        ReportLeftOut(0, picker.GetUnrepresentableCount());
+        // A choice spread over several folders is refused whole: the run works in one folder,
+        // and a name joined to the wrong one would rename a file nobody picked.
+        if (picker.SpansSeveralFolders()) {
+            AfxMessageBox(kSeveralFoldersMessage, MB_ICONINFORMATION);
+            return;
+        }
+        // A choice whose every file was left out comes back empty: say why.
+        ReportLeftOut(LeftOut{picker.GetLeftOutCounts()});
         return;
     }
 
@@ -99,45 +122,49 @@ void COrvane::OnBrowse() {
     m_listSelected.ResetContent();
     POSITION position = picker.GetStartPosition();
     m_strPickedPath = picker.GetPathName();
-    CString name = picker.GetFileName();
 
-    // The bytes to cut from each full path to leave the bare name: for one file everything
-    // before its name; for several the folder and the separator the picker put after it,
-    // which it leaves out at the root.
-    int prefixLength = 0;
-    if (!name.IsEmpty())
-        prefixLength = m_strPickedPath.GetLength() - name.GetLength();
-    else if (filedialog::IsRootFolder(m_strPickedPath))
-        prefixLength = m_strPickedPath.GetLength();
-    else
-        prefixLength = m_strPickedPath.GetLength() + 1;
-    SetDlgItemText(IDC_DIRECTORY, m_strPickedPath.Left(prefixLength));
+    // The folder is worked out once; each name comes out of the selection buffer as it is.
+    const CString workingFolder = picker.GetFolderText();
+    SetDlgItemText(IDC_DIRECTORY, workingFolder);
 
-    // A name or path longer than the system accepts could be neither renamed nor copied: it
-    // is left out here, counted nowhere, and reported once the list is done.
+    // The run builds each path as the working folder's text, a separator and the name (a
+    // folder text that ends in a separator gives a doubled one). A name whose run path the
+    // system could not take whole, or that the system would reach under another spelling,
+    // could be neither renamed nor copied safely: it is left out here and reported once the
+    // list is done.
+    CString runPrefix = workingFolder;
+    runPrefix += sys::kPathSeparator;
+    LeftOut left{picker.GetLeftOutCounts()};
     m_nSelectedCount = 0;
-    int tooLong = 0;
+    CString name;
     CString lastName;
+    CString lastListed;
     bool listed = false;
     while (position != nullptr) {
-        m_strPickedPath = picker.GetNextPathName(position);
-        name = m_strPickedPath.Mid(prefixLength);
-        if (name.GetLength() > sys::kMaxNameBytes ||
-            m_strPickedPath.GetLength() > sys::kMaxPathBytes) {
-            ++tooLong;
+        name = picker.GetNextFileName(position);
+        lastName = name;
+        if (!sys::KeepsNameAsWritten(name)) {
+            ++left.nameChanged;
+            continue;
+        }
+        if (!sys::FitsPathLimits(runPrefix + name)) {
+            ++left.tooLong;
             continue;
         }
         m_listSelected.AddString(name);
         m_nSelectedCount += 1;
-        lastName = name;
+        lastListed = name;
         listed = true;
     }
     m_listSelected.SetRedraw(TRUE);
     m_listSelected.Invalidate();
+    // The picker's last full path, as it gave it.
+    if (picker.GetFileName().IsEmpty())
+        m_strPickedPath = filedialog::JoinFolderAndName(workingFolder, lastName);
 
     // The guess comes from the picker's last listed name, not from the sorted list's last.
     if (listed) {
-        m_strExtText = GuessExtensionName(lastName);
+        m_strExtText = GuessExtensionName(lastListed);
         SetDlgItemText(IDC_EXT_NAME, m_strExtText);
     }
 
@@ -146,5 +173,5 @@ void COrvane::OnBrowse() {
 
     m_listRenamed.ResetContent();
 
-    ReportLeftOut(tooLong, picker.GetUnrepresentableCount());
+    ReportLeftOut(left);
 }

@@ -2,6 +2,7 @@
 // are made here once, and the backend (platform/file_services.h) does the native operation.
 #include "platform/file_services.h"
 
+#include "platform/file.h"
 #include "platform/system.h"
 
 void CFile::Rename(const char* oldPath, const char* newPath) {

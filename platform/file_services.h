@@ -1,8 +1,9 @@
-// What a system backend provides to the shared file services of the rename run
-// (platform/file_services.cpp): the native operation alone, which refuses to replace an
-// existing file in the same step that would replace it, and returns the system's own error.
-// The shared CFile::Rename and sys::CopyFileA check their arguments (null paths, the path
-// limits) once, before any backend is asked. Only the platform layer includes this header.
+// System axis: what a system backend (platform/system/<name>/rename_<name>.cpp) provides to the
+// shared file services of the rename run (platform/file_services.cpp): the native operation alone,
+// which refuses to replace an existing file in the same step that would replace it, and returns the
+// system's own error. The shared CFile::Rename and sys::CopyFileA check their arguments (null
+// paths, the path limits) once, before any backend is asked. Only the platform layer includes this
+// header.
 #pragma once
 
 namespace sys {

@@ -17,19 +17,7 @@ namespace {
 // of a name.
 // No code page has a lead byte below 0x80, so plain ASCII, which most names are, needs no
 // question to the system.
-bool IsLeadByte(unsigned char byte) {
-    return byte >= 0x80 && sys::IsLeadByte(byte);
-}
-
-// The folder that holds the file: the path up to its last separator, which is kept only
-// when the folder is the root. Empty when the path names no folder.
-CString FolderOf(const CString& path) {
-    const int offset = NameOffset(path);
-    if (offset == 0)
-        return CString();
-    const CString withSeparator = path.Left(offset);
-    return IsRootFolder(withSeparator) ? withSeparator : path.Left(offset - 1);
-}
+bool IsLeadByte(unsigned char byte) { return byte >= 0x80 && sys::IsLeadByte(byte); }
 
 } // namespace
 
@@ -86,52 +74,71 @@ int NameOffset(const CString& path) {
     return offset;
 }
 
-int WriteSelection(const std::vector<CString>& paths, char* buffer, size_t size,
-                   uint16_t* firstNameOffset) {
+bool SplitAtOwnName(const CString& path, const CString& name, CString* folder) {
+    const int offset = NameOffset(path);
+    if (name.IsEmpty() || offset == 0 || path.Mid(offset) != name)
+        return false;
+    if (folder != nullptr)
+        *folder = path.Left(offset);
+    return true;
+}
+
+CString JoinFolderAndName(const CString& folder, const CString& name) {
+    CString path = folder;
+    if (!IsRootFolder(folder))
+        path += sys::kPathSeparator;
+    path += name;
+    return path;
+}
+
+int WriteSelection(const CString& folder, const std::vector<CString>& names, char* buffer,
+                   size_t size, uint16_t* firstNameOffset) {
     if (firstNameOffset != nullptr)
         *firstNameOffset = 0;
     if (buffer == nullptr || size == 0)
         return 0;
     std::memset(buffer, 0, size < 2 ? size : 2);
-    if (paths.empty())
+    if (names.empty() || folder.IsEmpty())
         return 0;
 
     auto offsetField = [](size_t offset) {
         return static_cast<uint16_t>(offset > 0xFFFF ? 0xFFFF : offset);
     };
+    const size_t prefixLength = static_cast<size_t>(folder.GetLength());
 
-    if (paths.size() == 1) {
+    if (names.size() == 1) {
         // The full path, its zero and the closing zero.
-        const CString& path = paths.front();
-        const size_t length = static_cast<size_t>(path.GetLength());
-        if (length == 0 || length + 2 > size)
+        const CString& name = names.front();
+        const size_t length = prefixLength + static_cast<size_t>(name.GetLength());
+        if (name.IsEmpty() || length + 2 > size)
             return 0;
-        std::memcpy(buffer, path.GetString(), length);
+        std::memcpy(buffer, folder.GetString(), prefixLength);
+        std::memcpy(buffer + prefixLength, name.GetString(), length - prefixLength);
         buffer[length] = '\0';
         buffer[length + 1] = '\0';
         if (firstNameOffset != nullptr)
-            *firstNameOffset = offsetField(static_cast<size_t>(NameOffset(path)));
+            *firstNameOffset = offsetField(prefixLength);
         return 1;
     }
 
-    // The folder of the first file stands for all of them, as the system reports it.
-    const CString folder = FolderOf(paths.front());
-    const size_t folderLength = static_cast<size_t>(folder.GetLength());
+    // The folder ends without its separator, except at the root.
+    const size_t folderLength =
+        IsRootFolder(folder) || prefixLength < 2 ? prefixLength : prefixLength - 1;
     // The folder, its zero, at least one name of one byte with its zero, and the closing zero.
-    if (folderLength == 0 || folderLength + 4 > size)
+    if (folderLength + 4 > size)
         return 0;
-    std::memcpy(buffer, folder.GetString(), folderLength + 1);
+    std::memcpy(buffer, folder.GetString(), folderLength);
+    buffer[folderLength] = '\0';
     size_t at = folderLength + 1;
     int stored = 0;
-    for (const CString& path : paths) {
-        const int offset = NameOffset(path);
-        const size_t nameLength = static_cast<size_t>(path.GetLength() - offset);
+    for (const CString& name : names) {
+        const size_t nameLength = static_cast<size_t>(name.GetLength());
         if (nameLength == 0)
             continue;
         // One byte stays back for the closing zero.
         const size_t room = size - at - 1;
         if (nameLength + 1 <= room) {
-            std::memcpy(buffer + at, path.GetString() + offset, nameLength);
+            std::memcpy(buffer + at, name.GetString(), nameLength);
             buffer[at + nameLength] = '\0';
             at += nameLength + 1;
             ++stored;
@@ -174,7 +181,8 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, cons
 CFileDialog::~CFileDialog() = default;
 
 intptr_t CFileDialog::DoModal() {
-    m_nUnrepresentable = 0;
+    m_leftOut = LeftOutCounts();
+    m_bSeveralFolders = false;
     m_ofn.nFileOffset = 0;
     char* buffer = m_ofn.lpstrFile;
     const size_t size = m_ofn.nMaxFile;
@@ -194,6 +202,7 @@ intptr_t CFileDialog::DoModal() {
     request.open = m_bOpenFileDialog != FALSE;
     request.flags = m_ofn.Flags;
     request.multiSelect = (m_ofn.Flags & OFN_ALLOWMULTISELECT) != 0;
+    request.modernStyle = m_bModernStyle != FALSE;
     request.title = m_ofn.lpstrTitle;
     request.initialFolder = m_ofn.lpstrInitialDir;
     request.defaultExtension = m_ofn.lpstrDefExt;
@@ -217,10 +226,37 @@ intptr_t CFileDialog::DoModal() {
     const int result = backend::RunFilePicker(request, choice);
     if (result != IDOK)
         return IDCANCEL;
-    m_nUnrepresentable = choice.unrepresentable;
+    m_leftOut.unrepresentable = choice.unrepresentable;
+
+    // Each path is split once, at its own name. A path that does not end in that name, or
+    // that the system could not take whole, would reach another file or none: left out.
+    CString folder;
+    std::vector<CString> names;
+    names.reserve(choice.items.size());
+    for (const PickedItem& item : choice.items) {
+        CString itemFolder;
+        if (!filedialog::SplitAtOwnName(item.path, item.name, &itemFolder)) {
+            ++m_leftOut.cut;
+            continue;
+        }
+        if (!sys::FitsPathLimits(item.path)) {
+            ++m_leftOut.tooLong;
+            continue;
+        }
+        if (names.empty())
+            folder = itemFolder;
+        else if (itemFolder != folder)
+            m_bSeveralFolders = true;
+        names.push_back(item.name);
+    }
+    // The buffer holds one folder for all names; with several, nothing is stored.
+    if (m_bSeveralFolders)
+        return IDCANCEL;
+
     uint16_t offset = 0;
-    const int stored = filedialog::WriteSelection(choice.paths, buffer, size, &offset);
+    const int stored = filedialog::WriteSelection(folder, names, buffer, size, &offset);
     m_ofn.nFileOffset = offset;
+    m_leftOut.overflow = static_cast<int>(names.size()) - stored;
     return stored > 0 ? IDOK : IDCANCEL;
 }
 
@@ -254,11 +290,19 @@ CString CFileDialog::GetPathName() const {
 CString CFileDialog::GetFileName() const {
     if (!IsSingleFile())
         return CString();
-    const CString path = GetPathName();
-    return path.Mid(filedialog::NameOffset(path));
+    // Where the picker's own name starts, as the choice was split when it was stored.
+    return GetPathName().Mid(m_ofn.nFileOffset);
 }
 
-CString CFileDialog::GetNextPathName(POSITION& position) const {
+CString CFileDialog::GetFolderText() const {
+    if (IsSingleFile()) {
+        const CString path = GetPathName();
+        return path.Left(m_ofn.nFileOffset);
+    }
+    return GetStartPosition() != nullptr ? GetPathName() : CString();
+}
+
+CString CFileDialog::GetNextFileName(POSITION& position) const {
     const char* buffer = m_ofn.lpstrFile;
     const size_t size = m_ofn.nMaxFile;
     if (position == nullptr || buffer == nullptr || size == 0) {
@@ -267,18 +311,24 @@ CString CFileDialog::GetNextPathName(POSITION& position) const {
     }
     if (IsSingleFile()) {
         position = nullptr;
-        return GetPathName();
+        return GetFileName();
     }
     const char* end = buffer + size;
     const char* name = reinterpret_cast<const char*>(position);
     const size_t nameLength = strnlen(name, static_cast<size_t>(end - name));
-    const CString folder = GetPathName();
-    CString path = folder;
-    if (!filedialog::IsRootFolder(folder))
-        path += sys::kPathSeparator;
-    path += CString(name, static_cast<int>(nameLength));
     const char* next = name + nameLength + 1;
     position =
         next < end && *next != '\0' ? reinterpret_cast<POSITION>(const_cast<char*>(next)) : nullptr;
-    return path;
+    return CString(name, static_cast<int>(nameLength));
+}
+
+CString CFileDialog::GetNextPathName(POSITION& position) const {
+    if (position == nullptr)
+        return CString();
+    if (IsSingleFile()) {
+        position = nullptr;
+        return GetPathName();
+    }
+    const CString name = GetNextFileName(position);
+    return filedialog::JoinFolderAndName(GetPathName(), name);
 }

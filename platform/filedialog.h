@@ -1,10 +1,12 @@
-// The toolkit's file picker, CFileDialog, in open mode with multi-selection.
+// The toolkit's file picker, CFileDialog, in open mode with multi-selection. Toolkit axis,
+// shared: a backend provides only the picker's window, for the contract of platform/picker.h.
 //
 // The picker's own window belongs to the backend (backend::RunFilePicker): the Common Item
 // Dialog on Windows, a scripted picker on the model backend. Everything around it is shared:
-// the request is built here from the record, and the chosen paths are written into the
-// caller's selection buffer in the system's format by this code, with one overflow rule on
-// every backend:
+// the request is built here from the record; each chosen path is split once, at the item's
+// own name as the picker reports it (a path that does not end in it is left out, and files
+// of several folders are no choice); the names are written into the caller's selection
+// buffer in the system's format by this code, with one overflow rule on every backend:
 //
 //   one file:      full path, 0, 0
 //   several files: folder, 0, name, 0, name, 0, ..., 0
@@ -15,6 +17,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/picker.h"
 #include "platform/toolkit.h"
 #include "platform/types.h"
 
@@ -47,34 +50,16 @@ struct OpenFileRecord {
     const char* lpstrDefExt = nullptr;
 };
 
-// One file type of the picker's type list.
-struct PickerFileType {
-    CString description;
-    CString pattern;
-};
-
-// What the picker's window is asked to show.
-struct PickerRequest {
-    void* owner = nullptr;
-    bool open = true;
-    bool multiSelect = false;
-    uint32_t flags = 0;
-    CString title;         // empty: the system's own title
-    CString initialFolder; // empty: the system chooses
-    CString fileName;      // the proposed file name, usually empty
-    CString defaultExtension;
-    CString filterText; // as the record held it, before the split
-    std::vector<PickerFileType> fileTypes;
-    int fileTypeIndex = 0; // the type in force when the picker opens, from 0
-};
-
-// What the user chose, as the picker reports it.
-struct PickerChoice {
-    // The full path of every chosen file, in the picker's order.
-    std::vector<CString> paths;
-    // Chosen files the picker could not report because their names have no form in the ANSI
-    // code page; they are not in paths.
+// Chosen files that a confirmed choice left out of the selection buffer, by reason.
+struct LeftOutCounts {
+    // Names with no form in the ANSI code page.
     int unrepresentable = 0;
+    // Paths that do not end in a separator and the item's own name (cut short by the picker).
+    int cut = 0;
+    // Paths past the system's limits (Browse adds the names whose run path would be).
+    int tooLong = 0;
+    // Names that did not fit the room left in the selection buffer.
+    int overflow = 0;
 };
 
 namespace filedialog {
@@ -92,11 +77,20 @@ bool IsRootFolder(const CString& folder);
 // multibyte-aware scan so that a "\" that ends a double-byte character does not count.
 int NameOffset(const CString& path);
 
-// Writes the choice into the buffer in the system's format with the overflow rule. Returns
-// the number of files stored (0 when nothing fits; the buffer then reads as empty) and sets
+// The part of the path before its own name, separator included, or false when the path does
+// not end in a separator and that name: such a path names some other file.
+bool SplitAtOwnName(const CString& path, const CString& name, CString* folder);
+
+// The full path of a name in a folder as the selection buffer holds them: the folder, the
+// separator (none after the root) and the name.
+CString JoinFolderAndName(const CString& folder, const CString& name);
+
+// Writes the names of one folder into the buffer in the system's format with the overflow
+// rule. `folder` is what comes before each name in its path, separator included. Returns the
+// number of names stored (0 when nothing fits; the buffer then reads as empty) and sets
 // *firstNameOffset to where the first name starts.
-int WriteSelection(const std::vector<CString>& paths, char* buffer, size_t size,
-                   uint16_t* firstNameOffset);
+int WriteSelection(const CString& folder, const std::vector<CString>& names, char* buffer,
+                   size_t size, uint16_t* firstNameOffset);
 
 } // namespace filedialog
 
@@ -119,7 +113,9 @@ public:
 
     // Shows the picker and, when the user confirms, fills the selection buffer. IDOK when at
     // least one file was stored; IDCANCEL when the user cancelled, the picker could not be
-    // shown or nothing fitted the buffer.
+    // shown, nothing was left to store, or the chosen files lie in more than one folder
+    // (SpansSeveralFolders then says so, and the buffer stays empty: joined to one folder,
+    // the names would name other files).
     intptr_t DoModal() override;
 
     // The first result, or null when there is none.
@@ -131,9 +127,19 @@ public:
     // The full path at the position; the position moves on, and becomes null after the last.
     CString GetNextPathName(POSITION& position) const;
 
-    // Chosen files left out of the buffer because their names have no form in the ANSI code
-    // page (their number, from the last confirmed choice).
-    int GetUnrepresentableCount() const { return m_nUnrepresentable; }
+    // The chosen files' folder as the selection buffer spells it: for one file everything
+    // before its name (so it ends in a separator); for several the buffer's folder (which
+    // does not, except at the root). Empty without a choice.
+    CString GetFolderText() const;
+    // The name at the position, without its folder; the position moves on as with
+    // GetNextPathName.
+    CString GetNextFileName(POSITION& position) const;
+
+    // Chosen files left out of the buffer, by reason, from the last confirmed choice.
+    const LeftOutCounts& GetLeftOutCounts() const { return m_leftOut; }
+    int GetUnrepresentableCount() const { return m_leftOut.unrepresentable; }
+    // True when the last confirmed choice held files of more than one folder.
+    bool SpansSeveralFolders() const { return m_bSeveralFolders; }
 
 private:
     bool IsSingleFile() const;
@@ -143,6 +149,7 @@ private:
     BOOL m_bModernStyle;
     CString m_strFilter;
     CString m_strDefaultExtension;
-    int m_nUnrepresentable = 0;
+    LeftOutCounts m_leftOut;
+    bool m_bSeveralFolders = false;
     char m_szFileName[kOwnBufferSize] = {};
 };

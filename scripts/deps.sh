@@ -4,14 +4,14 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build clang libclang-rt-14-dev
-    libgtest-dev libbenchmark-dev googletest
-    mingw-w64 wine wine64 xvfb xauth x11-utils imagemagick
+    build-essential cmake ninja-build clang libclang-rt-14-dev clang-format
+    libgtest-dev googletest
+    mingw-w64 wine wine64 xvfb imagemagick
     locales fonts-noto-cjk fonts-ipafont-gothic
 )
 if [ "${1:-}" = "--run" ]; then
     # Building and starting the program needs less than the tests.
-    packages=(cmake ninja-build mingw-w64 wine wine64 xvfb xauth locales fonts-noto-cjk fonts-ipafont-gothic)
+    packages=(cmake ninja-build mingw-w64 wine wine64 xvfb locales fonts-noto-cjk fonts-ipafont-gothic)
 fi
 
 missing=()
@@ -36,4 +36,16 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
         echo 'ja_JP.UTF-8 UTF-8' | sudo_ tee -a /etc/locale.gen >/dev/null
     fi
     sudo_ locale-gen >/dev/null
+fi
+
+# A Shift JIS locale, so that the double-byte rules (a second byte equal to "\" or "|") are
+# tried on Linux too. localedef warns that Shift JIS is not ASCII-compatible and exits with 1
+# although the locale is complete: whether it is listed afterwards is what counts.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.sjis$'; then
+    echo "Generating the ja_JP.SJIS locale"
+    sudo_ localedef -c -f SHIFT_JIS -i ja_JP ja_JP.SJIS >/dev/null 2>&1 || true
+    if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.sjis$'; then
+        echo "cannot generate the ja_JP.SJIS locale" >&2
+        exit 1
+    fi
 fi

@@ -4,27 +4,54 @@
 
 #include "app/orvane_app.h"
 #include "dialog/orvane_dialog.h"
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
 namespace browsetest {
 
-inline bool OnWindows() {
-    return sys::kPathSeparator[0] == '\\';
-}
+inline bool OnWindows() { return sys::kPathSeparator[0] == '\\'; }
 
 // A folder and a root in the system's own spelling; they need not exist, the picker is
 // never asked to check.
-inline std::string PhotoFolder() {
-    return OnWindows() ? "C:\\photos" : "/photos";
-}
-inline std::string RootFolder() {
-    return OnWindows() ? "E:\\" : "/";
-}
+inline std::string PhotoFolder() { return OnWindows() ? "C:\\photos" : "/photos"; }
+inline std::string RootFolder() { return OnWindows() ? "E:\\" : "/"; }
+
+// A code page whose second bytes can equal "\\" or "|" (code page 932: "ソ" is 0x83 0x5C, "ポ"
+// 0x83 0x7C) for as long as the object lives. Windows has one ANSI code page for the whole
+// system, taken as it is; POSIX follows the locale's character set, so the Shift JIS locale
+// that scripts/deps.sh generates is entered and left again.
+class DoubleByteCodePage {
+public:
+    DoubleByteCodePage() {
+        if (OnWindows())
+            return;
+        const char* current = std::setlocale(LC_CTYPE, nullptr);
+        m_saved = current != nullptr ? current : "C";
+        m_entered = std::setlocale(LC_CTYPE, "ja_JP.SJIS") != nullptr;
+    }
+    ~DoubleByteCodePage() {
+        if (m_entered)
+            std::setlocale(LC_CTYPE, m_saved.c_str());
+    }
+    DoubleByteCodePage(const DoubleByteCodePage&) = delete;
+    DoubleByteCodePage& operator=(const DoubleByteCodePage&) = delete;
+
+    bool InForce() const { return sys::IsLeadByte(0x83) && sys::IsLeadByte(0x95); }
+    // Why there is none, for the skipped test's report.
+    const char* Why() const {
+        return OnWindows() ? "the system's ANSI code page has no double-byte characters"
+                           : "no ja_JP.SJIS locale (scripts/deps.sh generates it)";
+    }
+
+private:
+    std::string m_saved;
+    bool m_entered = false;
+};
 
 inline std::vector<CString> Names(const std::vector<std::string>& names) {
     return std::vector<CString>(names.begin(), names.end());

@@ -24,9 +24,7 @@ const char kFixedFilter[] = "画像(*.jpg,*.jpeg,*.jpe)|*.jpg;*.jpeg;*.jpe|"
                             "All(*.*)|*.*|";
 
 // Whether the program's texts are code page 932 bytes (the Windows build) or UTF-8.
-bool TextsInCodePage932() {
-    return sizeof("画") == 3;
-}
+bool TextsInCodePage932() { return sizeof("画") == 3; }
 
 TEST_F(BrowseTest, ExtensionNameIsGuessedFromThePickersLastName) {
     struct Case {
@@ -219,6 +217,7 @@ TEST_F(BrowseTest, PickerIsAskedWithTheFilterTitleFolderAndOwner) {
         EXPECT_EQ(asked.owner, dialog.m_hWnd);
         EXPECT_TRUE(asked.open);
         EXPECT_TRUE(asked.multiSelect);
+        EXPECT_TRUE(asked.modernStyle);
         EXPECT_EQ(asked.flags, 0x206u);
         EXPECT_TRUE(asked.fileName.IsEmpty()) << "no name is proposed";
         EXPECT_TRUE(asked.defaultExtension.IsEmpty());
@@ -261,7 +260,9 @@ TEST_F(BrowseTest, AnOverflowingChoiceListsOnlyTheNamesThatFitWhole) {
     EXPECT_EQ(Text(IDC_SELECTED_COUNT), std::to_string(expected));
     EXPECT_EQ(listed.back(), names[names.size() - 2]);
     EXPECT_EQ(Text(IDC_EXT_NAME), "*.bmp") << "from the last name stored";
-    EXPECT_TRUE(Messages().empty());
+    // The two names the buffer could not take are counted in the one message.
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find(" 2 "), std::string::npos) << Messages()[0];
 }
 
 TEST_F(BrowseTest, ThirtyOneThousandNamesOfTwelveBytesFit) {
@@ -299,14 +300,14 @@ TEST_F(BrowseTest, NamesAndPathsPastTheSystemsLimitsAreLeftOutAndReportedOnce) {
     EXPECT_NE(Messages()[0].find(" 1 "), std::string::npos) << Messages()[0];
     EXPECT_NE(Messages()[0].find(std::to_string(sys::kMaxNameBytes)), std::string::npos);
 
-    // Everything left out: nothing is listed, the extension name stays, the count says 0.
+    // Every path past the limits: no choice is left, and nothing changes but the report.
     model::MessageBoxes().clear();
     Browse(deep, {"0123456789abcdef.png", "0123456789abcdef.gif"});
-    EXPECT_TRUE(Entries(IDC_SELECTED_LIST).empty());
-    EXPECT_EQ(Text(IDC_SELECTED_COUNT), "0");
-    EXPECT_EQ(dialog.m_nSelectedCount, 0);
-    EXPECT_EQ(Text(IDC_EXT_NAME), "*.gif");
-    EXPECT_EQ(Text(IDC_DIRECTORY), deep);
+    EXPECT_EQ(Entries(IDC_SELECTED_LIST),
+              (std::vector<std::string>{"a.jpg", "b.gif", longest + ".jpg"}));
+    EXPECT_EQ(Text(IDC_SELECTED_COUNT), "3");
+    EXPECT_EQ(dialog.m_nSelectedCount, 3);
+    EXPECT_EQ(Text(IDC_DIRECTORY), RootFolder());
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(" 2 "), std::string::npos) << Messages()[0];
 }

@@ -24,45 +24,35 @@ std::string Join(const std::string& folder, const std::string& name) {
 }
 
 TEST(SelectionBuffer, HoldsTheChoiceInTheSystemsFormatWithTheOverflowRule) {
+    const std::string sep = sys::kPathSeparator;
     const std::string folder = PhotoFolder();
-    const std::string other = OnWindows() ? "D:\\other" : "/other";
     const std::string root = RootFolder();
     const std::string single = Join(folder, "a.jpg");
     struct Case {
         const char* what;
-        std::vector<std::string> paths;
+        std::string prefix; // what comes before each name in its path
+        std::vector<std::string> names;
         size_t size;
         int stored;
         std::string bytes;
     };
     const Case cases[] = {
-        {"one file", {single}, 100, 1, Zeroed({single})},
-        {"one file, exactly room", {single}, single.size() + 2, 1, Zeroed({single})},
-        {"one file, no room", {single}, single.size() + 1, 0, std::string(1, '\0')},
-        {"several",
-         {Join(folder, "b.jpg"), Join(folder, "a.jpg")},
-         100,
-         2,
-         Zeroed({folder, "b.jpg", "a.jpg"})},
-        {"several at the root",
-         {Join(root, "a.jpg"), Join(root, "b.jpg")},
-         100,
-         2,
-         Zeroed({root, "a.jpg", "b.jpg"})},
-        {"several folders: the first one's stands",
-         {Join(folder, "a.jpg"), Join(other, "b.jpg")},
-         100,
-         2,
-         Zeroed({folder, "a.jpg", "b.jpg"})},
+        {"one file", folder + sep, {"a.jpg"}, 100, 1, Zeroed({single})},
+        {"one file, exactly room", folder + sep, {"a.jpg"}, single.size() + 2, 1, Zeroed({single})},
+        {"one file, no room", folder + sep, {"a.jpg"}, single.size() + 1, 0, std::string(1, '\0')},
+        {"several", folder + sep, {"b.jpg", "a.jpg"}, 100, 2, Zeroed({folder, "b.jpg", "a.jpg"})},
+        {"several at the root", root, {"a.jpg", "b.jpg"}, 100, 2, Zeroed({root, "a.jpg", "b.jpg"})},
         // "bbbb" needs five bytes where four are left with the closing zero kept back; "c"
         // still fits after it.
         {"overflow skips a name and tries the next",
-         {Join(folder, "aa"), Join(folder, "bbbb"), Join(folder, "c")},
+         folder + sep,
+         {"aa", "bbbb", "c"},
          folder.size() + 1 + 3 + 2 + 1,
          2,
          Zeroed({folder, "aa", "c"})},
         {"no name fits",
-         {Join(folder, "aaaa"), Join(folder, "bbbb")},
+         folder + sep,
+         {"aaaa", "bbbb"},
          folder.size() + 4,
          0,
          std::string(1, '\0')},
@@ -70,17 +60,81 @@ TEST(SelectionBuffer, HoldsTheChoiceInTheSystemsFormatWithTheOverflowRule) {
     for (const Case& c : cases) {
         std::vector<char> buffer(c.size, '#');
         uint16_t offset = 99;
-        const std::vector<CString> paths(c.paths.begin(), c.paths.end());
-        EXPECT_EQ(filedialog::WriteSelection(paths, buffer.data(), buffer.size(), &offset),
+        const std::vector<CString> names(c.names.begin(), c.names.end());
+        EXPECT_EQ(filedialog::WriteSelection(c.prefix.c_str(), names, buffer.data(), buffer.size(),
+                                             &offset),
                   c.stored)
             << c.what;
         EXPECT_EQ(std::string(buffer.data(), c.bytes.size()), c.bytes) << c.what;
         if (c.stored == 0)
             EXPECT_EQ(offset, 0) << c.what;
-        else if (c.paths.size() == 1)
+        else if (c.names.size() == 1)
             EXPECT_EQ(offset, folder.size() + 1) << c.what;
         else
             EXPECT_EQ(offset, c.bytes.find('\0') + 1) << c.what;
+    }
+}
+
+// The picker's items are split once, at each one's own name: a path that does not end in it
+// is left out and counted, and files of several folders are no choice at all.
+TEST(FileDialog, PathsAreCheckedAgainstTheItemsOwnNames) {
+    model::Reset();
+    const std::string folder = PhotoFolder();
+    const std::string sep = sys::kPathSeparator;
+    const std::string sub = folder + sep + "sub";
+    struct Case {
+        const char* what;
+        std::vector<PickedItem> items;
+        intptr_t result;
+        bool severalFolders;
+        int cut;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"whole paths",
+         {{Join(folder, "a.jpg").c_str(), "a.jpg"}, {Join(folder, "b.jpg").c_str(), "b.jpg"}},
+         IDOK,
+         false,
+         0,
+         {Join(folder, "a.jpg"), Join(folder, "b.jpg")}},
+        {"a path cut inside its name",
+         {{Join(folder, "a.jpg").c_str(), "a.jpg"}, {Join(folder, "kkk.jp").c_str(), "kkk.jpg"}},
+         IDOK,
+         false,
+         1,
+         {Join(folder, "a.jpg")}},
+        {"a name that only ends the path",
+         {{Join(folder, "xa.jpg").c_str(), "a.jpg"}, {Join(folder, "b.jpg").c_str(), "b.jpg"}},
+         IDOK,
+         false,
+         1,
+         {Join(folder, "b.jpg")}},
+        {"every path cut", {{Join(folder, "kkk.jp").c_str(), "kkk.jpg"}}, IDCANCEL, false, 1, {}},
+        {"two folders",
+         {{Join(folder, "a.jpg").c_str(), "a.jpg"}, {Join(sub, "a.jpg").c_str(), "a.jpg"}},
+         IDCANCEL,
+         true,
+         0,
+         {}},
+        {"two folders, one path cut",
+         {{Join(folder, "a.jpg").c_str(), "a.jpg"},
+          {Join(folder, "b.jp").c_str(), "b.jpg"},
+          {Join(sub, "c.jpg").c_str(), "c.jpg"}},
+         IDCANCEL,
+         true,
+         1,
+         {}},
+    };
+    for (const Case& c : cases) {
+        CMultiFileDialog picker(TRUE, nullptr, nullptr, 0x206, nullptr, nullptr);
+        model::PickItems(c.items);
+        EXPECT_EQ(picker.DoModal(), c.result) << c.what;
+        EXPECT_EQ(picker.SpansSeveralFolders(), c.severalFolders) << c.what;
+        EXPECT_EQ(picker.GetLeftOutCounts().cut, c.cut) << c.what;
+        std::vector<std::string> paths;
+        for (POSITION position = picker.GetStartPosition(); position != nullptr;)
+            paths.push_back(picker.GetNextPathName(position).str());
+        EXPECT_EQ(paths, c.paths) << c.what;
     }
 }
 
@@ -193,13 +247,10 @@ TEST(FileDialog, FilterTextIsSplitIntoTypes) {
 
 // Code page 932: "ポ" is 0x83 0x7C, "ソ" 0x83 0x5C and "表" 0x95 0x5C; their second bytes are
 // "|" and "\".
-bool DoubleByteCodePage() {
-    return sys::IsLeadByte(0x83) && sys::IsLeadByte(0x95);
-}
-
 TEST(FileDialog, ASecondByteNeverSplitsAFilterOrAPath) {
-    if (!DoubleByteCodePage())
-        GTEST_SKIP() << "the code page has no double-byte characters";
+    const DoubleByteCodePage codePage;
+    if (!codePage.InForce())
+        GTEST_SKIP() << codePage.Why();
     const std::vector<PickerFileType> types = filedialog::SplitFilter("\x83\x7C|*.x|");
     ASSERT_EQ(types.size(), 1u);
     EXPECT_EQ(types[0].description, "\x83\x7C");
@@ -221,8 +272,9 @@ TEST(FileDialog, ASecondByteNeverSplitsAFilterOrAPath) {
 }
 
 TEST_F(BrowseTest, ANameEndingInADoubleByteCharactersSecondByteIsKeptWhole) {
-    if (!DoubleByteCodePage())
-        GTEST_SKIP() << "the code page has no double-byte characters";
+    const DoubleByteCodePage codePage;
+    if (!codePage.InForce())
+        GTEST_SKIP() << codePage.Why();
     const std::string sep = sys::kPathSeparator;
     const std::string folder = PhotoFolder() + sep + "\x95\x5C";
     model::PickPath((folder + sep + "\x83\x5C").c_str());

@@ -18,6 +18,11 @@ users="$prefix.e2e-users"
 mkdir -p "$users" "$(dirname "$workdir")"
 rm -rf "$workdir"
 mkdir -p "$workdir"
+# Files that Win32 cannot make (names ending in a dot or a space) are made from the Linux side
+# before the flow starts, by setup/FLOW.sh WORKDIR when the flow has one.
+if [ -f "$here/setup/$flow.sh" ]; then
+    bash "$here/setup/$flow.sh" "$workdir"
+fi
 
 xvfb=""
 display=""

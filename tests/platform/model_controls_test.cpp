@@ -1,7 +1,7 @@
 // The model backend's list boxes, progress bar and buttons, driven through the toolkit's
 // wrappers with the messages the program sends. The expected values of the progress bar and
 // the buttons are those of the system's own controls (seen under Wine).
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 #include "platform/toolkit.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +34,17 @@ std::vector<std::string> Texts(const CListBox& list) {
     return texts;
 }
 
-// The model's order in the C locale: ASCII letters folded, then byte order; equal keys in
-// the order they came.
-std::string Folded(std::string text) {
-    for (char& ch : text) {
+// The system list box's order for names of letters, digits, "_", "." and "#" (as Wine's
+// list box shows it): case ignored, punctuation before digits before letters.
+std::string ListKey(const std::string& text) {
+    static const std::string order = "#._0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string key;
+    for (char ch : text) {
         if (ch >= 'A' && ch <= 'Z')
             ch = static_cast<char>(ch - 'A' + 'a');
+        key += static_cast<char>(1 + order.find(ch));
     }
-    return text;
+    return key;
 }
 
 TEST(ModelList, InsertsSortedIgnoringCaseAndKeepsEqualKeysInTheirOrder) {
@@ -55,6 +58,24 @@ TEST(ModelList, InsertsSortedIgnoringCaseAndKeepsEqualKeysInTheirOrder) {
     }
     EXPECT_EQ(Texts(list.wrapper), (std::vector<std::string>{"10.jpg", "9.jpg", "A.jpg", "a.jpg",
                                                              "b.jpg", "B.jpg", "c.jpg", "C.JPG"}));
+}
+
+TEST(ModelList, SortsAsciiNamesAsTheSystemListBox) {
+    // Orders seen in Wine's sorted list box (the Windows build checks the model against a
+    // real one): hyphens and apostrophes weigh only where the rest ties, and a later one
+    // sorts first; punctuation comes before digits, digits before letters.
+    const std::vector<std::vector<std::string>> orders = {
+        {"IMG_3.jpg", "IMG1.jpg", "IMG-2.jpg"},
+        {"coop", "coop-", "co'op", "co-op", "c-oop", "-coop"},
+        {"001", "01", "1", "1-", "-1", "1 .jpg", "1.jpg", "1_.jpg", "10", "1a", "2", "a1"},
+        {"a", "a'", "a-", "a b", "a b2", "a!", "a.b", "a_b", "a~b", "ab", "a-b", "ab1"},
+    };
+    for (const std::vector<std::string>& order : orders) {
+        Control<CListBox> list("ListBox", LBS_SORT);
+        for (auto name = order.rbegin(); name != order.rend(); ++name)
+            list.wrapper.AddString(name->c_str());
+        EXPECT_EQ(Texts(list.wrapper), order);
+    }
 }
 
 TEST(ModelList, AListWithoutSortKeepsTheOrderOfAdding) {
@@ -107,9 +128,9 @@ TEST(ModelList, AFillOfManyNamesStaysSortedAndStable) {
     for (const std::string& name : names)
         list.wrapper.AddString(name.c_str());
 
-    std::vector<std::pair<std::string, std::string>> keyed; // folded key, name
+    std::vector<std::pair<std::string, std::string>> keyed; // list key, name
     for (const std::string& name : names)
-        keyed.emplace_back(Folded(name), name);
+        keyed.emplace_back(ListKey(name), name);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> expected;

@@ -465,10 +465,38 @@ TEST(StartChange, ANameOrPathPastTheSystemsLimitsFailsWhole) {
         EXPECT_EQ(s.Messages(), std::vector<std::string>{FailureMessage(newName)});
         EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), "");
     }
-    // One byte less fits, where the folder leaves room for it.
+}
+
+TEST(StartChange, ANameOrPathJustWithinTheSystemsLimitsIsRenamed) {
+    // A path of exactly the longest length: the folder text (lengthened with "." folders
+    // where the system allows long paths) leaves the new name what is left of the limit.
+    {
+        Session s;
+        size_t nameBytes = static_cast<size_t>(sys::kMaxPathBytes) - s.dir.path().size() - 1;
+        std::string folderTail;
+        while (nameBytes > static_cast<size_t>(sys::kMaxNameBytes)) {
+            folderTail += kSep + ".";
+            nameBytes -= 2;
+        }
+        ASSERT_GT(nameBytes, 8u) << "the temporary folder " << s.dir.path() << " is too long";
+        s.Make({"a.jpg"});
+        s.Select({"a.jpg"});
+        const std::string header(nameBytes - 8, 'p');
+        s.Set(IDC_HEADER, header);
+        s.Set(IDC_DIRECTORY, s.dir.path() + folderTail);
+        s.Start();
+        EXPECT_EQ(s.Folder(), Renamed({"a.jpg"}, {header + "0000.jpg"}));
+        EXPECT_TRUE(s.Messages().empty());
+    }
+    // A name of exactly the longest length.
     Session s;
-    if (static_cast<int>(s.dir.path().size()) + 1 + sys::kMaxNameBytes > sys::kMaxPathBytes)
-        return;
+    const size_t folderBytes = s.dir.path().size();
+    if (static_cast<int>(folderBytes) + 1 + sys::kMaxNameBytes > sys::kMaxPathBytes) {
+        // On Windows only a drive root leaves room for a name of the longest length.
+        GTEST_SKIP() << "a name of " << sys::kMaxNameBytes << " bytes does not fit the path limit ("
+                     << sys::kMaxPathBytes << ") in the temporary folder " << s.dir.path() << " ("
+                     << folderBytes << " bytes)";
+    }
     s.Make({"a.jpg"});
     s.Select({"a.jpg"});
     const std::string header(static_cast<size_t>(sys::kMaxNameBytes) - 8, 'h');

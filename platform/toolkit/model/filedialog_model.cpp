@@ -3,7 +3,7 @@
 // buffer exactly as it does for the system's picker.
 #include "platform/backend.h"
 #include "platform/filedialog.h"
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 #include "platform/system.h"
 
 #include <deque>
@@ -32,34 +32,27 @@ void PickFiles(const CString& folder, const std::vector<CString>& names, int unr
     // The picker reports full paths; the folder and name are joined as the system joins them,
     // with nothing between at the root.
     Answer answer{IDOK, {}};
-    answer.choice.paths.reserve(names.size());
-    const bool root = filedialog::IsRootFolder(folder);
-    for (const CString& name : names) {
-        CString path = folder;
-        if (!root)
-            path += sys::kPathSeparator;
-        path += name;
-        answer.choice.paths.push_back(path);
-    }
+    answer.choice.items.reserve(names.size());
+    for (const CString& name : names)
+        answer.choice.items.push_back({filedialog::JoinFolderAndName(folder, name), name});
     answer.choice.unrepresentable = unrepresentable;
     Answers().push_back(std::move(answer));
 }
 
 void PickPath(const CString& path) {
-    Answers().push_back(Answer{IDOK, {{path}, 0}});
+    const CString name = path.Mid(filedialog::NameOffset(path));
+    Answers().push_back(Answer{IDOK, {{{path, name}}, 0}});
 }
 
-void CancelPicker() {
-    Answers().push_back(Answer{IDCANCEL, {}});
+void PickItems(const std::vector<PickedItem>& items) {
+    Answers().push_back(Answer{IDOK, {items, 0}});
 }
 
-void FailPicker() {
-    Answers().push_back(Answer{-1, {}});
-}
+void CancelPicker() { Answers().push_back(Answer{IDCANCEL, {}}); }
 
-const std::vector<PickerRequest>& PickerRequests() {
-    return Requests();
-}
+void FailPicker() { Answers().push_back(Answer{-1, {}}); }
+
+const std::vector<PickerRequest>& PickerRequests() { return Requests(); }
 
 void ResetPicker() {
     Answers().clear();

@@ -1,10 +1,11 @@
 // Win32 system services: the separator and name limits, the ANSI code page's lead-byte rule,
 // machine and user names, the current directory, the executable's path and folder creation.
 // Each is the system's own call; the wrappers only bridge our fixed-width sizes to DWORD.
-#include "platform/win32/win32.h"
+#include "platform/system/win32/win32.h"
 
 #include "platform/system.h"
 
+#include <cstring>
 #include <direct.h>
 
 namespace sys {
@@ -13,8 +14,15 @@ const char kPathSeparator[] = "\\";
 const int kMaxNameBytes = 255;
 const int kMaxPathBytes = MAX_PATH - 1;
 
-bool IsLeadByte(unsigned char byte) {
-    return ::IsDBCSLeadByte(byte) != FALSE;
+bool IsLeadByte(unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
+
+bool KeepsNameAsWritten(const char* name) {
+    if (name == nullptr || *name == '\0')
+        return false;
+    // A dot or a space is never the second byte of a double-byte character (those are 0x40
+    // and above), so the last byte alone tells.
+    const char last = name[std::strlen(name) - 1];
+    return last != '.' && last != ' ';
 }
 
 BOOL GetComputerNameA(char* buffer, uint32_t* size) {
@@ -52,8 +60,8 @@ uint32_t GetModuleFileNameA(void* module, char* buffer, uint32_t size) {
     return length;
 }
 
-int _mkdir(const char* folder) {
-    return folder != nullptr ? ::_mkdir(folder) : -1;
-}
+int _mkdir(const char* folder) { return folder != nullptr ? ::_mkdir(folder) : -1; }
+
+void BeginProcess() {}
 
 } // namespace sys

@@ -1,9 +1,10 @@
-// The entries of a sorted list box: case-insensitive, locale-aware order, equal keys kept in
-// insertion order, insertion by binary search. Entries live in blocks of bounded size so
-// that an insertion moves at most one block's worth of entries: a fill of n names costs
-// O(n log n) comparisons and O(n * block) moves, not O(n^2). A block holds the first bytes
-// of each key beside a pointer to the entry: a move is two words whatever the length of the
-// name, and the binary search mostly compares within the block's own memory.
+// The model toolkit backend's sorted list box entries (toolkit axis, model backend):
+// case-insensitive, locale-aware order, equal keys kept in insertion order, insertion by binary
+// search. Entries live in blocks of bounded size so that an insertion moves at most one block's
+// worth of entries: a fill of n names costs O(n log n) comparisons and O(n * block) moves, not
+// O(n^2). A block holds the first bytes of each key beside a pointer to the entry: a move is two
+// words whatever the length of the name, and the binary search mostly compares within the block's
+// own memory.
 #pragma once
 
 #include "platform/cstring.h"
@@ -27,8 +28,10 @@ public:
     const CString* At(int index) const;
     void Reserve(size_t entries);
 
-    // The sort key of a text: ASCII letters folded to lower case, then the locale's
-    // collation transform, so that comparing keys byte for byte is the locale's order.
+    // The sort key of a text, so that comparing keys byte for byte is the list's order: for
+    // ASCII texts the system list box's own (case ignored; hyphens, apostrophes and control
+    // characters only break ties; punctuation before digits before letters), and runs of
+    // other characters in the locale's collation order, after ASCII.
     static std::string KeyOf(const CString& text);
 
 private:

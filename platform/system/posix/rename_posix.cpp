@@ -4,6 +4,7 @@
 // The refusal to replace always comes from the system call itself (renameat2 with
 // RENAME_NOREPLACE, link, open with O_EXCL), never from a look before the act: a file that
 // another process creates under the new name at the same moment survives.
+#include "platform/file.h"
 #include "platform/file_services.h"
 #include "platform/system.h"
 
@@ -222,9 +223,7 @@ long Copy(const char* source, const char* destination, bool failIfExists) {
     return failIfExists ? CopyToNewFile(source, destination) : CopyReplacing(source, destination);
 }
 
-void SetCopyError(long error) {
-    errno = static_cast<int>(error);
-}
+void SetCopyError(long error) { errno = static_cast<int>(error); }
 
 } // namespace native
 } // namespace sys

@@ -54,6 +54,8 @@ bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+bool KeepsNameAsWritten(const char* name) { return name != nullptr && *name != '\0'; }
+
 BOOL GetComputerNameA(char* buffer, uint32_t* size) {
     struct utsname names {};
     if (uname(&names) != 0)
@@ -100,5 +102,7 @@ uint32_t GetModuleFileNameA(void*, char* buffer, uint32_t size) {
 }
 
 int _mkdir(const char* folder) { return folder != nullptr && mkdir(folder, 0777) == 0 ? 0 : -1; }
+
+void BeginProcess() { std::setlocale(LC_ALL, ""); }
 
 } // namespace sys

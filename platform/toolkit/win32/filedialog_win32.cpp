@@ -5,11 +5,11 @@
 // the owner window. A save picker is not offered; asked for one, it reports that it could
 // not be shown.
 //
-// The results are full file-system paths, converted to the ANSI code page; a name with a
-// character that the code page cannot hold is counted and left out, since the lossy form
-// would name another file or none. Writing them into the selection buffer is shared code
-// (platform/filedialog.cpp).
-#include "platform/win32/win32.h"
+// The results are full file-system paths, each with the item's own name beside it, converted
+// to the ANSI code page; a name with a character that the code page cannot hold is counted
+// and left out, since the lossy form would name another file or none. Writing them into the
+// selection buffer is shared code (platform/filedialog.cpp).
+#include "platform/system/win32/win32.h"
 
 #include <objbase.h>
 #include <shobjidl.h>
@@ -97,7 +97,27 @@ bool Narrow(const wchar_t* wide, CString& text) {
     return written == size && !usedDefault;
 }
 
-// The picker's results, as full paths in its order.
+// One of the item's names as the shell gives it, in the ANSI code page. False when the shell
+// gives none; *representable is false when it has no form in the code page.
+bool ItemName(IShellItem& item, SIGDN kind, CString& text, bool* representable,
+              size_t* characters = nullptr) {
+    PWSTR wide = nullptr;
+    if (FAILED(item.GetDisplayName(kind, &wide)) || wide == nullptr)
+        return false;
+    if (characters != nullptr)
+        *characters = std::wcslen(wide);
+    *representable = Narrow(wide, text);
+    CoTaskMemFree(wide);
+    return true;
+}
+
+// The picker's results in its order: each item's full path and, beside it, its own name in
+// its folder, by which the shared code tells a path cut short from a whole one.
+//
+// Wine's picker cuts a typed path longer than 259 characters to 259 without saying so, and
+// the item it then reports is the file of the cut path, own name included: a path of 259
+// characters may be another file than the one the user typed. Such an item is reported
+// without its own name, which leaves it out as a cut path.
 void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
     ComRef<IShellItemArray> items;
     if (FAILED(dialog.GetResults(items.address())) || items.get() == nullptr)
@@ -105,20 +125,26 @@ void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
     DWORD count = 0;
     if (FAILED(items->GetCount(&count)))
         return;
-    choice.paths.reserve(count);
+    choice.items.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
         ComRef<IShellItem> item;
         if (FAILED(items->GetItemAt(i, item.address())) || item.get() == nullptr)
             continue;
-        PWSTR path = nullptr;
-        if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || path == nullptr)
+        PickedItem picked;
+        bool pathRepresentable = true;
+        size_t pathCharacters = 0;
+        if (!ItemName(*item.get(), SIGDN_FILESYSPATH, picked.path, &pathRepresentable,
+                      &pathCharacters))
             continue;
-        CString narrow;
-        if (Narrow(path, narrow))
-            choice.paths.push_back(narrow);
-        else
+        bool nameRepresentable = true;
+        // Without its own name the path cannot be checked: the empty name leaves it out.
+        if (pathCharacters >= MAX_PATH - 1 ||
+            !ItemName(*item.get(), SIGDN_PARENTRELATIVEPARSING, picked.name, &nameRepresentable))
+            picked.name.Empty();
+        if (!pathRepresentable || !nameRepresentable)
             ++choice.unrepresentable;
-        CoTaskMemFree(path);
+        else
+            choice.items.push_back(picked);
     }
 }
 
