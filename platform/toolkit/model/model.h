@@ -7,8 +7,9 @@
 // buttons and automatic checkboxes (BM_CLICK flips the mark, then BN_CLICKED reaches the
 // dialog); list boxes (sorted insertion, LB_INITSTORAGE, LB_GETTEXT/LEN, LB_GETCOUNT,
 // LB_RESETCONTENT); the progress bar (16-bit range, step, position, STEPIT wrapping past the
-// maximum to the minimum by the overshoot). Message boxes are recorded, not shown, and
-// answered with IDOK.
+// maximum to the minimum by the overshoot); the redraw flag of every window, its
+// invalidations and its immediate paints (counted, not drawn). Message boxes are recorded,
+// not shown, and answered with IDOK.
 // The process's end is reported by throwing ProcessExit instead of being taken.
 #pragma once
 
@@ -47,9 +48,11 @@ struct Window {
     uint16_t rangeHigh = 100;
     int step = 10;
     int pos = 0;
-    // Painting: the redraw flag (WM_SETREDRAW) and how often the window was invalidated.
+    // Painting: the redraw flag (WM_SETREDRAW), how often the window was invalidated, and how
+    // often it was painted at once (UpdateWindow) with its redraw on.
     bool redraw = true;
     int invalidations = 0;
+    int updates = 0;
 
     bool IsSortedList() const;
     bool IsAutoCheckbox() const;
@@ -72,6 +75,9 @@ struct MessageBoxRecord {
 
 // Every message box shown since the last Reset, in order.
 std::vector<MessageBoxRecord>& MessageBoxes();
+// Called as each message box is shown, before it is answered, for a test that looks at the
+// dialog while the box stands (Reset drops it).
+void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook);
 
 // What the next modal run does once its dialog is initialised; without a script the loop
 // ends at once and DoModal returns -1, as if the window had gone.

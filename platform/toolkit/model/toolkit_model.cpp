@@ -17,6 +17,11 @@ std::map<const CDialog*, std::unique_ptr<Window>>& OpenWindows() {
     return windows;
 }
 
+std::function<void(const MessageBoxRecord&)>& MessageBoxHook() {
+    static std::function<void(const MessageBoxRecord&)> hook;
+    return hook;
+}
+
 std::function<void(CDialog&)>& Script() {
     static std::function<void(CDialog&)> script;
     return script;
@@ -67,9 +72,6 @@ intptr_t ListMessage(Window& list, UINT message, uintptr_t wParam, intptr_t lPar
     }
     case LB_RESETCONTENT:
         list.entries.Clear();
-        return 0;
-    case WM_SETREDRAW:
-        list.redraw = wParam != 0;
         return 0;
     case LB_GETCOUNT:
         return list.entries.Count();
@@ -198,8 +200,13 @@ void Close(CDialog& dialog) {
     dialog.m_hWnd = nullptr;
 }
 
+void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook) {
+    MessageBoxHook() = std::move(hook);
+}
+
 void Reset() {
     MessageBoxes().clear();
+    MessageBoxHook() = nullptr;
     Script() = nullptr;
     ResetPicker();
 }
@@ -247,6 +254,10 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
         return 0;
     if (message == WM_COMMAND && window->dialog != nullptr) {
         window->dialog->HandleCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    }
+    if (message == WM_SETREDRAW) {
+        window->redraw = wParam != 0;
         return 0;
     }
     if (window->className == "ListBox")
@@ -322,12 +333,21 @@ void EndModal(CDialog&, int) {}
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
     model::MessageBoxes().push_back(model::MessageBoxRecord{text, caption, type, owner});
+    if (model::MessageBoxHook())
+        model::MessageBoxHook()(model::MessageBoxes().back());
     return IDOK;
 }
 
 void Invalidate(Handle handle, bool) {
     if (Window* window = model::FromHandle(handle))
         ++window->invalidations;
+}
+
+void Update(Handle handle) {
+    // A window whose redraw is off is not painted, as on Windows.
+    Window* window = model::FromHandle(handle);
+    if (window != nullptr && window->redraw)
+        ++window->updates;
 }
 
 void RegisterRestart(uint32_t) {}
