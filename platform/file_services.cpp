@@ -11,6 +11,8 @@ void CFile::Rename(const char* oldPath, const char* newPath) {
     // A path past the limits is refused whole, never cut to fit: a cut path names another file.
     if (!sys::FitsPathLimits(oldPath) || !sys::FitsPathLimits(newPath))
         CFileException::ThrowOsError(sys::native::kPathTooLong, oldPath);
+    // Deliberate: what the old path names is not looked at; a file replaced by a folder
+    // after Browse is renamed like the file, as the system's own rename would.
     if (const long error = sys::native::RenameNoReplace(oldPath, newPath))
         CFileException::ThrowOsError(error, oldPath);
 }

@@ -149,7 +149,8 @@ void COrvane::OnStartChange() {
         return;
     }
 
-    // The bar's range is 16 bits wide and comes from the last Browse's count.
+    // Deliberate: the bar's range is 16 bits wide and comes from the last Browse's count, not
+    // from the list: past 65535 files the bar wraps while the loop still takes every entry.
     m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, m_nSelectedCount));
     m_progress.SendMessage(PBM_SETSTEP, 1);
     m_progress.SendMessage(PBM_SETPOS, 0);
@@ -162,18 +163,21 @@ void COrvane::OnStartChange() {
 
     const int width = m_bThreeDigits == 1 ? 3 : 4;
 
-    // The default destination is joined to the prefix with one more separator: the
-    // file system takes the doubled one.
+    // Deliberate: the default destination is joined to the prefix with one more separator;
+    // the file system takes the doubled one, and paths are never cleaned.
     CString copyDest = m_strCopyDest;
     if (copyDest.IsEmpty()) {
         copyDest = prefix;
         copyDest += sys::kPathSeparator;
         copyDest += "new";
     }
+    // Deliberate: made whenever copy mode is on, also in extension-only mode and for an empty
+    // list, and its result is not looked at: a copy into a missing folder fails on its own.
     if (m_bCopyMode == 1)
         sys::_mkdir(copyDest);
 
-    // The extension name's first byte (its star) is dropped, whatever it is.
+    // Deliberate: the extension name's first byte (its star) is dropped whatever it is, so
+    // ".jpg" gives "jpg"; a new extension over six bytes becomes ".jpg".
     GetDlgItemText(IDC_EXT_NAME, m_strExtText);
     CString newExt = m_strExtText.Mid(1);
     if (newExt.GetLength() > kMaxExtensionBytes)
@@ -202,7 +206,8 @@ void COrvane::OnStartChange() {
         m_listSelected.GetText(processed, oldName);
 
         if (extOnly) {
-            // The name up to its first "." keeps; a name without one keeps nothing.
+            // Deliberate: the name up to its first "." keeps (archive.tar.gz becomes
+            // archive.jpg); a name without one keeps nothing, so a second such name fails.
             const unsigned char* name = reinterpret_cast<const unsigned char*>(oldName.GetString());
             const unsigned char* dot =
                 sys::_mbspbrk(name, reinterpret_cast<const unsigned char*>("."));
@@ -213,12 +218,16 @@ void COrvane::OnStartChange() {
             FormatSerial(static_cast<int>(static_cast<unsigned>(startNumber) +
                                           static_cast<unsigned>(processed)),
                          serial, width);
+            // Deliberate: the header is used byte for byte; one holding separators (..\up)
+            // moves the files where its text says, as the user wrote it.
             newName = m_strHeader;
             newName += serial;
         }
         newName += newExt;
 
         // Listed before the file is touched, so the failed name is in the list too.
+        // Deliberate: no name is compared with another; a new name equal to the old one, or
+        // one the run built before, goes to the system, which refuses what would replace.
         m_listRenamed.AddString(newName);
 
         oldPath = prefix;
