@@ -3,9 +3,14 @@
 // For N files in a fresh temporary folder, the run (the dialog on the model toolkit with the
 // POSIX services, its selection list filled as Browse would fill it) is timed from the click
 // to its end. In the same process and on the same file system, a bare loop does the same file
-// work: renameat2 with RENAME_NOREPLACE over N files for a rename run, open, copy_file_range
-// and close for a copy run. The two alternate, the one that goes first alternating too, for
-// several repetitions; the ratio of the medians is printed.
+// work: renameat2 with RENAME_NOREPLACE over N files for a rename run; for a copy run, the
+// system calls that a copy keeping the mode and the modification time cannot avoid (open the
+// source, fstat it, open the new file with O_EXCL and the source's mode, copy_file_range until
+// the source's size is copied, futimens, close both; fchmod only where the umask took bits
+// away). The two alternate, the one that goes first alternating too, for several repetitions;
+// the ratio of the medians is printed. A copy run also gets two reference lines: the bare loop
+// that copies the bytes alone (open, copy_file_range to the end, close), and `cp -p` over the
+// same files into an empty folder, timed as a whole process.
 //
 // Numbered names have four digits, so a numbered run over more than 10,000 entries meets a
 // name it gave already at entry 10,000 and stops there; its bare loop does the same work (the
@@ -33,6 +38,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -214,7 +220,51 @@ bool BareCopy(const char* from, const char* to) {
     return copied == 0;
 }
 
-Timing TimeBareLoop(Mode mode, int n) {
+// The umask of this process, read once (setting it back at once).
+mode_t ProcessUmask() {
+    static const mode_t mask = [] {
+        const mode_t old = umask(022);
+        umask(old);
+        return old;
+    }();
+    return mask;
+}
+
+// What a copy that keeps the mode and the modification time cannot do without.
+bool BareCopyKeeping(const char* from, const char* to) {
+    const int in = open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info {};
+    if (fstat(in, &info) != 0) {
+        close(in);
+        return false;
+    }
+    const mode_t mode = info.st_mode & 0777;
+    const int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = true;
+    for (off_t done = 0; ok && done < info.st_size;) {
+        const ssize_t copied =
+            copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(info.st_size - done), 0);
+        ok = copied > 0;
+        done += copied;
+    }
+    if (ok && (mode & ~ProcessUmask()) != mode)
+        ok = fchmod(out, mode) == 0;
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ok = ok && futimens(out, times) == 0;
+    ok = close(out) == 0 && ok;
+    close(in);
+    return ok;
+}
+
+enum class CopyFloor { KeepingModeAndTime, BytesOnly };
+
+Timing TimeBareLoop(Mode mode, int n, CopyFloor floor = CopyFloor::KeepingModeAndTime) {
     Folder folder;
     MakeFiles(folder, n);
     const std::string& dir = folder.path();
@@ -241,7 +291,7 @@ Timing TimeBareLoop(Mode mode, int n) {
         case Mode::Copy:
         default:
             std::snprintf(to, sizeof(to), "%s/new/trip%04d.jpg", dir.c_str(), i % kDistinctSerials);
-            ok = BareCopy(from, to);
+            ok = floor == CopyFloor::BytesOnly ? BareCopy(from, to) : BareCopyKeeping(from, to);
             break;
         }
         if (!ok)
@@ -250,6 +300,36 @@ Timing TimeBareLoop(Mode mode, int n) {
     const Timing timing = stopwatch.Stop();
     if (i != done) {
         std::fprintf(stderr, "%s, %d files: the bare loop did %d entries\n", NameOf(mode), n, i);
+        std::exit(1);
+    }
+    return timing;
+}
+
+// `cp -p` over the same N files into an empty folder, as a whole process: its start, its own
+// reading of the arguments, the copies and its end.
+Timing TimeCpPreserving(int n) {
+    Folder folder;
+    MakeFiles(folder, n);
+    const std::string destination = folder.path() + "/new";
+    mkdir(destination.c_str(), 0777);
+    std::vector<std::string> arguments = {"cp", "-p"};
+    for (int i = 0; i < n; ++i)
+        arguments.push_back(folder.path() + "/" + OldName(i));
+    arguments.push_back(destination);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const Stopwatch stopwatch(folder);
+    pid_t child = 0;
+    int status = -1;
+    const bool ran = posix_spawnp(&child, "cp", nullptr, nullptr, argv.data(), environ) == 0 &&
+                     waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                     WEXITSTATUS(status) == 0;
+    const Timing timing = stopwatch.Stop();
+    if (!ran) {
+        std::fprintf(stderr, "cp -p over %d files failed (status %d)\n", n, status);
         std::exit(1);
     }
     return timing;
@@ -372,6 +452,23 @@ int main(int argc, char** argv) {
                         NameOf(mode), n, done, run * 1e3, bare * 1e3, run / bare, run * 1e6 / done,
                         Median(runs, &Timing::user) * 1e3, Median(bares, &Timing::user) * 1e3,
                         Median(runs, &Timing::system) * 1e3, Median(bares, &Timing::system) * 1e3);
+            if (mode == Mode::Copy && only == nullptr) {
+                // Reference lines: the same run's median against a floor that keeps neither the
+                // mode nor the time, and against cp -p (whose ratio below 1 means the run is
+                // faster).
+                std::vector<Timing> bytesOnly;
+                std::vector<Timing> cp;
+                for (int r = 0; r < repetitions; ++r) {
+                    bytesOnly.push_back(TimeBareLoop(mode, n, CopyFloor::BytesOnly));
+                    cp.push_back(TimeCpPreserving(std::min(n, kDistinctSerials)));
+                }
+                const double bytes = Median(bytesOnly, &Timing::wall);
+                const double cpWall = Median(cp, &Timing::wall);
+                std::printf("%-24s %7d %7d %10.1f %10.1f %6.3f\n", "  vs bare bytes only", n, done,
+                            run * 1e3, bytes * 1e3, run / bytes);
+                std::printf("%-24s %7d %7d %10.1f %10.1f %6.3f\n", "  vs cp -p (process)", n, done,
+                            run * 1e3, cpWall * 1e3, run / cpWall);
+            }
             std::fflush(stdout);
         }
     }

@@ -13,6 +13,7 @@
 
 set(ORVANE_PLATFORM_SHARED
     platform/cstring.cpp
+    platform/file_services.cpp
     platform/filedialog.cpp
     platform/runtime.cpp
     platform/toolkit.cpp)

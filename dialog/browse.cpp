@@ -28,6 +28,9 @@ const char kNoBufferMessage[] =
 
 // The extension name guessed from a name: "*" and the name from its first "." on (the
 // whole name without one), except that a name ending in jpg, peg or jpe gives "*.jpg".
+// Deliberate: only the last three bytes are looked at, byte for byte: clip.mpeg gives "*.jpg"
+// and IMG_0001.JPG gives "*.JPG"; a long guess such as "*.backup" is shown unchanged (the run
+// replaces it). Users see these guesses and correct them in 1016 before a run.
 CString GuessExtensionName(const CString& name) {
     const unsigned char* text = reinterpret_cast<const unsigned char*>(name.GetString());
     const unsigned char* dot = sys::_mbspbrk(text, reinterpret_cast<const unsigned char*>("."));
@@ -86,6 +89,8 @@ void COrvane::OnBrowse() {
     char countText[10] = {};
 
     GetDlgItemText(IDC_EXT_FILTER, m_strExtText);
+    // Deliberate: the user's filter goes in unchanged, so a "|" inside it splits it like any
+    // other; that is how a user gives a type list of their own.
     CString filter;
     if (!m_strExtText.IsEmpty())
         filter = m_strExtText + "|" + m_strExtText + "|";
@@ -124,6 +129,8 @@ void COrvane::OnBrowse() {
     m_strPickedPath = picker.GetPathName();
 
     // The folder is worked out once; each name comes out of the selection buffer as it is.
+    // Deliberate: for one file the folder keeps its final separator (C:\photos\), for several
+    // it does not (C:\photos); the run then joins a doubled separator, which the system takes.
     const CString workingFolder = picker.GetFolderText();
     SetDlgItemText(IDC_DIRECTORY, workingFolder);
 
@@ -162,7 +169,8 @@ void COrvane::OnBrowse() {
     if (picker.GetFileName().IsEmpty())
         m_strPickedPath = filedialog::JoinFolderAndName(workingFolder, lastName);
 
-    // The guess comes from the picker's last listed name, not from the sorted list's last.
+    // Deliberate: the guess comes from the picker's last listed name, not from the sorted
+    // list's last; for a choice of one kind of file, the usual one, both give the same guess.
     if (listed) {
         m_strExtText = GuessExtensionName(lastListed);
         SetDlgItemText(IDC_EXT_NAME, m_strExtText);
@@ -171,6 +179,8 @@ void COrvane::OnBrowse() {
     sys::_itoa_s(m_nSelectedCount, countText, sizeof(countText), 10);
     SetDlgItemText(IDC_SELECTED_COUNT, countText);
 
+    // Deliberate: the renamed count (1012) and the bar keep the last run's values until the
+    // next run sets them; only the result list goes with the old choice.
     m_listRenamed.ResetContent();
 
     ReportLeftOut(left);

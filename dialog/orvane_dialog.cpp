@@ -96,7 +96,8 @@ void COrvane::OnCopyClicked() { Flip(m_bCopyMode); }
 
 void COrvane::OnThreeDigitsClicked() { Flip(m_bThreeDigits); }
 
-// Closing saves and asks nothing: the process ends at once.
+// Deliberate: closing saves and asks nothing, and the dialog is not closed first: the
+// process ends at once with status 0, which is all the program promises at exit.
 void COrvane::OnOK() { sys::exit(0); }
 
 void COrvane::OnCancel() { sys::exit(0); }

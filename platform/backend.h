@@ -46,6 +46,9 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice);
 
 // Marks the whole window for repainting (erasing its background first when asked).
 void Invalidate(Handle window, bool erase);
+// Paints what of the window is marked for repainting now, without waiting for the message
+// loop (UpdateWindow).
+void Update(Handle window);
 
 // The application's restart registration with the system, if it has one.
 void RegisterRestart(uint32_t flags);

@@ -1,13 +1,15 @@
 // The toolkit's file classes: CFile (read a whole file; the rename that never overwrites) and
 // CFileException, thrown by pointer on every failure. System axis: the class is declared
 // here once; each system backend implements it (platform/system/<backend>/file_<backend>.cpp
-// for opening and reading, rename_<backend>.cpp for the rename).
+// for opening and reading, rename_<backend>.cpp for the native rename behind the shared
+// CFile::Rename of platform/file_services.cpp).
 //
 // What a backend must provide: the constructor, GetLength, Read and Close over the system's
 // own file handle, a file opened for reading shared with nobody (a file another process holds
-// is refused as busy); CFile::Rename that refuses to replace an existing file through the
-// system call itself, never by a look before the act; and CFileException::OsErrorToException,
-// its table from the system's error codes to the causes below.
+// is refused as busy); the native rename of platform/file_services.h, which refuses to replace
+// an existing file through the system call itself, never by a look before the act; and
+// CFileException::OsErrorToException, its table from the system's error codes to the causes
+// below.
 #pragma once
 
 #include "platform/cstring.h"

@@ -7,9 +7,9 @@
 // What a backend must provide: the separator and the name and path limits of its system; the
 // code page's lead-byte rule; whether a name reaches its file as written (KeepsNameAsWritten);
 // machine and user names, the current directory and the
-// executable's path with the size and result conventions below; folder creation; and
-// CopyFileA, which with failIfExists never replaces a file and never leaves half a copy
-// behind. Two entries belong to the toolkit backend instead, because what they do depends on
+// executable's path with the size and result conventions below; folder creation; and the
+// native copy behind CopyFileA (platform/file_services.h: CopyFileA itself is shared, and
+// checks its arguments once before the backend is asked). Two entries belong to the toolkit backend instead, because what they do depends on
 // it: exit (the model reports the end to the test) and InitCommonControlsEx.
 //
 // Texts are zero-terminated 8-bit strings in the ANSI code page; sizes are in bytes,

@@ -70,6 +70,8 @@ void CWnd::GetWindowText(CString& text) const { text = backend::GetText(m_hWnd);
 
 void CWnd::Invalidate(BOOL erase) { backend::Invalidate(m_hWnd, erase != FALSE); }
 
+void CWnd::UpdateWindow() { backend::Update(m_hWnd); }
+
 void* CWnd::GetDlgItemHandle(int id) const { return backend::Child(m_hWnd, id); }
 
 void CWnd::SetDlgItemText(int id, const char* text) {

@@ -145,6 +145,8 @@ public:
         SendMessage(WM_SETREDRAW, static_cast<uintptr_t>(redraw));
     }
     void Invalidate(BOOL erase = TRUE);
+    // Paints the invalidated part now, for a handler that runs long without the message loop.
+    void UpdateWindow();
 
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     virtual void DoDataExchange(CDataExchange* dx);

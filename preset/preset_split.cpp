@@ -26,6 +26,9 @@ bool SplitPreset(const unsigned char* data, size_t length, Fields& fields) {
     else if (length >= 1 && (data[length - 1] == '\n' || data[length - 1] == '\r'))
         length -= 1;
 
+    // Deliberate: only a space met as the step begins separates, so of two spaces in a row the
+    // second is a field byte, and every separator after the second starts field 3 again:
+    // presets written for this reader rely on that split.
     // The step runs once per byte of data but takes one byte more for every separator, so
     // it reads past the data by as many zero bytes as there were separators. Those zeros
     // close the field written last; a restarted field 3 is cut after its new text by them.

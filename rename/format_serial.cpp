@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+// Deliberate: a number wider than the serial loses its leading digits and a negative one
+// its sign when they do not fit (-1234 gives 1234): the width never changes, and a run that
+// reaches a name twice stops at the first name that exists.
 // Seven zeros go in front of the decimal text and the last `width` bytes are kept, so a short
 // number is zero-filled and a long one loses its leading digits (999 + 1 with width 3 gives
 // 000 again). The padded text is at least 8 bytes, so widths up to 8 come from within it;

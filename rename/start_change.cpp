@@ -2,6 +2,7 @@
 // sorted order, until the list ends or the first file operation fails.
 #include "dialog/orvane_dialog.h"
 
+#include <chrono>
 #include <cstddef>
 
 namespace {
@@ -34,6 +35,82 @@ const char kFailureAfterSecondName[] = " は、作成されていません。\n"
 const char kStartNumberTooLong[] = "スタート番号が長すぎます。\n"
                                    "スタート番号は 9 バイト以内で指定してください。\n"
                                    "ファイルは変更していません。";
+
+// Painting during the run: only how often the controls paint is decided here. A visible list
+// box repaints on every insertion and the bar on every step (Wine paints both at once, where
+// Windows waits for the next dispatch for the list), and every new text of the count field is
+// laid out anew (under Wine that alone costs about what a rename costs). So the result list,
+// the count and the bar do not redraw while the loop runs; the count and the bar are painted
+// ten times a second so that they keep moving, and all three are drawn whole before the
+// failure message and at the end. The count field gets its text whenever it is painted: the
+// run dispatches no message in between, so no one can see or read it at any other moment, and
+// at every moment it can be seen it shows the entries finished so far.
+class RunDisplay {
+public:
+    RunDisplay(CListBox& list, CWnd& count, CProgressCtrl& bar)
+        : m_list(list), m_count(count), m_bar(bar), m_lastPaint(Clock::now()) {
+        m_list.SetRedraw(FALSE);
+        m_count.SetRedraw(FALSE);
+        m_bar.SetRedraw(FALSE);
+    }
+    ~RunDisplay() { Finish(); }
+    RunDisplay(const RunDisplay&) = delete;
+    RunDisplay& operator=(const RunDisplay&) = delete;
+
+    // After each finished entry, with the count of entries finished in this run (the bar has
+    // stepped already): the count and the bar are painted once the last paint is old enough.
+    void EntryDone(int finished) {
+        m_finished = finished;
+        const Clock::time_point now = Clock::now();
+        if (now - m_lastPaint < kPaintInterval)
+            return;
+        m_lastPaint = now;
+        ShowCount();
+        PaintNow(m_count);
+        PaintNow(m_bar);
+        m_count.SetRedraw(FALSE);
+        m_bar.SetRedraw(FALSE);
+    }
+
+    // The count shown, redraw on again and every control painted with what it holds; later
+    // calls change nothing. A run that finished no entry leaves the count's text as it was.
+    void Finish() {
+        if (m_done)
+            return;
+        m_done = true;
+        ShowCount();
+        PaintNow(m_list);
+        PaintNow(m_count);
+        PaintNow(m_bar);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kPaintInterval{100};
+
+    void ShowCount() {
+        if (m_finished == m_shown)
+            return;
+        m_shown = m_finished;
+        char countText[kCountTextBytes];
+        sys::_itoa_s(m_finished, countText, sizeof(countText), 10);
+        m_count.SetWindowText(countText);
+    }
+
+    static void PaintNow(CWnd& control) {
+        control.SetRedraw(TRUE);
+        control.Invalidate();
+        control.UpdateWindow();
+    }
+
+    CListBox& m_list;
+    CWnd& m_count;
+    CProgressCtrl& m_bar;
+    Clock::time_point m_lastPaint;
+    int m_finished = 0;
+    int m_shown = 0;
+    bool m_done = false;
+};
 
 void ShowFailure(const CString& newName) {
     CString text = newName;
@@ -72,7 +149,8 @@ void COrvane::OnStartChange() {
         return;
     }
 
-    // The bar's range is 16 bits wide and comes from the last Browse's count.
+    // Deliberate: the bar's range is 16 bits wide and comes from the last Browse's count, not
+    // from the list: past 65535 files the bar wraps while the loop still takes every entry.
     m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, m_nSelectedCount));
     m_progress.SendMessage(PBM_SETSTEP, 1);
     m_progress.SendMessage(PBM_SETPOS, 0);
@@ -85,18 +163,21 @@ void COrvane::OnStartChange() {
 
     const int width = m_bThreeDigits == 1 ? 3 : 4;
 
-    // The default destination is joined to the prefix with one more separator: the
-    // file system takes the doubled one.
+    // Deliberate: the default destination is joined to the prefix with one more separator;
+    // the file system takes the doubled one, and paths are never cleaned.
     CString copyDest = m_strCopyDest;
     if (copyDest.IsEmpty()) {
         copyDest = prefix;
         copyDest += sys::kPathSeparator;
         copyDest += "new";
     }
+    // Deliberate: made whenever copy mode is on, also in extension-only mode and for an empty
+    // list, and its result is not looked at: a copy into a missing folder fails on its own.
     if (m_bCopyMode == 1)
         sys::_mkdir(copyDest);
 
-    // The extension name's first byte (its star) is dropped, whatever it is.
+    // Deliberate: the extension name's first byte (its star) is dropped whatever it is, so
+    // ".jpg" gives "jpg"; a new extension over six bytes becomes ".jpg".
     GetDlgItemText(IDC_EXT_NAME, m_strExtText);
     CString newExt = m_strExtText.Mid(1);
     if (newExt.GetLength() > kMaxExtensionBytes)
@@ -112,18 +193,21 @@ void COrvane::OnStartChange() {
     const bool extOnly = m_bExtOnly != 0;
     const bool copy = !extOnly && m_bCopyMode != 0;
 
+    CWnd count;
+    count.m_hWnd = GetDlgItemHandle(IDC_RENAMED_COUNT);
+    RunDisplay display(m_listRenamed, count, m_progress);
     CString oldName;
     CString newName;
     CString oldPath;
     CString newPath;
     char serial[kSerialBytes];
-    char countText[kCountTextBytes];
     for (int processed = 0; processed < entryCount;) {
         newName.Empty();
         m_listSelected.GetText(processed, oldName);
 
         if (extOnly) {
-            // The name up to its first "." keeps; a name without one keeps nothing.
+            // Deliberate: the name up to its first "." keeps (archive.tar.gz becomes
+            // archive.jpg); a name without one keeps nothing, so a second such name fails.
             const unsigned char* name = reinterpret_cast<const unsigned char*>(oldName.GetString());
             const unsigned char* dot =
                 sys::_mbspbrk(name, reinterpret_cast<const unsigned char*>("."));
@@ -134,12 +218,16 @@ void COrvane::OnStartChange() {
             FormatSerial(static_cast<int>(static_cast<unsigned>(startNumber) +
                                           static_cast<unsigned>(processed)),
                          serial, width);
+            // Deliberate: the header is used byte for byte; one holding separators (..\up)
+            // moves the files where its text says, as the user wrote it.
             newName = m_strHeader;
             newName += serial;
         }
         newName += newExt;
 
         // Listed before the file is touched, so the failed name is in the list too.
+        // Deliberate: no name is compared with another; a new name equal to the old one, or
+        // one the run built before, goes to the system, which refuses what would replace.
         m_listRenamed.AddString(newName);
 
         oldPath = prefix;
@@ -151,13 +239,13 @@ void COrvane::OnStartChange() {
 
         const bool done = copy ? CopyAsNewFile(oldPath, newPath) : RenameFile(oldPath, newPath);
         if (!done) {
+            display.Finish();
             ShowFailure(newName);
             return;
         }
 
         ++processed;
-        sys::_itoa_s(processed, countText, sizeof(countText), 10);
-        SetDlgItemText(IDC_RENAMED_COUNT, countText);
         m_progress.SendMessage(PBM_STEPIT);
+        display.EntryDone(processed);
     }
 }

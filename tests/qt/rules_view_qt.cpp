@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <pthread.h>
 
 namespace {
 
@@ -15,6 +16,8 @@ void ReportMismatch(const char* what) {
 
 const bool g_joined = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Tests that run part of their work in a forked child: the child cannot show windows.
+    pthread_atfork(nullptr, nullptr, [] { qtview::LeaveWindowsBehind(); });
     qtview::SetScriptedSession(true);
     qtview::SetMismatchReporter(ReportMismatch);
     return true;

@@ -9,26 +9,6 @@
 
 namespace renametest {
 
-const MessagePiece kMessagePieces[10] = {
-    {nullptr, 0},
-    {" と同じ名前のファイルが存在するか、\n", 36},
-    {"元ファイルがみつかりません。\n", 29},
-    {"処理を中止しました。\n\n", 22},
-    {"リネームされたファイルリストの中にある\n", 39},
-    {nullptr, 0},
-    {" は、作成されていません。\n\n", 27},
-    {"プログレシブバーが途中で止まっていますが\n", 41},
-    {"このまま、ヘッダを再度指定するか、「ＯＫ］\n", 43},
-    {"ボタンを押して終了してください。\n", 33},
-};
-
-std::string FailureMessage(const std::string& newName) {
-    std::string text;
-    for (const MessagePiece& piece : kMessagePieces)
-        text += piece.text ? piece.text : newName;
-    return text;
-}
-
 std::string ToCodePage932(const std::string& text) {
 #if defined(_WIN32)
     return text;

@@ -4,6 +4,7 @@
 
 #include "dialog/orvane_dialog.h"
 #include "platform/toolkit/model/model.h"
+#include "support/failure_message.h"
 #include "support/temp_dir.h"
 
 #include <map>
@@ -14,16 +15,10 @@ namespace renametest {
 
 using Files = std::map<std::string, std::string>;
 
-// The failure message's pieces in order; a null text stands for the failed new name. Each
-// text carries its own line feeds, and bytes is its length in code page 932.
-struct MessagePiece {
-    const char* text;
-    size_t bytes;
-};
-extern const MessagePiece kMessagePieces[10];
+using testsupport::FailureMessage;
+using testsupport::kMessagePieces;
+using testsupport::MessagePiece;
 
-// The failure message of a run whose entry `newName` failed, byte for byte.
-std::string FailureMessage(const std::string& newName);
 // The text in code page 932, the bytes the users' systems show; the Windows build's texts
 // are in it already.
 std::string ToCodePage932(const std::string& text);

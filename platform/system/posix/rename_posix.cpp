@@ -5,6 +5,7 @@
 // RENAME_NOREPLACE, link, open with O_EXCL), never from a look before the act: a file that
 // another process creates under the new name at the same moment survives.
 #include "platform/file.h"
+#include "platform/file_services.h"
 #include "platform/system.h"
 
 #include <atomic>
@@ -24,10 +25,8 @@
 
 namespace {
 
-[[noreturn]] void ThrowFor(int error, const char* path) { CFileException::ThrowOsError(error, path); }
-
 // Renames without replacing: 0, or the errno value of the refusal.
-int RenameNoReplace(const char* from, const char* to) {
+int RenameOnce(const char* from, const char* to) {
     int error = ENOSYS;
 #ifdef SYS_renameat2
     // Called through syscall() so that a C library without the wrapper builds all the same.
@@ -76,14 +75,14 @@ int RenameThroughSpareName(const char* from, const char* to) {
     const std::string folder = FolderOf(from);
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string spare = SpareName(folder);
-        int error = RenameNoReplace(from, spare.c_str());
+        int error = RenameOnce(from, spare.c_str());
         if (error == EEXIST)
             continue;
         if (error != 0)
             return error;
-        error = RenameNoReplace(spare.c_str(), to);
+        error = RenameOnce(spare.c_str(), to);
         if (error != 0)
-            RenameNoReplace(spare.c_str(), from);
+            RenameOnce(spare.c_str(), from);
         return error;
     }
     return EEXIST;
@@ -91,9 +90,11 @@ int RenameThroughSpareName(const char* from, const char* to) {
 
 // Copies in to out: copy_file_range, or read and write where the file systems do not offer
 // it. Both descriptors' offsets advance either way, so a switch half-way is safe. The copy
-// ends at the end of the file, or once `size` bytes (the size when the source was opened) are
-// copied; a size of 0 is not trusted (some files report none) and the copy reads to the end.
-// Returns 0 or the errno value of the failure.
+// ends once `size` bytes (the size when the source was opened) are copied; a size of 0 is not
+// trusted (some files report none) and the copy then reads to the end. Some file systems
+// answer copy_file_range with 0 before the end: that is no end of file, and read and write
+// take over. A source that still ends short of its size is a failed copy, never a short file
+// counted as done. Returns 0 or the errno value of the failure.
 int CopyBytes(int in, int out, off_t size) {
     off_t done = 0;
     bool inKernel = true;
@@ -105,12 +106,10 @@ int CopyBytes(int in, int out, off_t size) {
                 done += copied;
                 continue;
             }
-            if (copied == 0)
-                return 0;
-            if (errno == EINTR)
+            if (copied < 0 && errno == EINTR)
                 continue;
-            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-                errno == EBADF) {
+            if (copied == 0 || errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                errno == EOPNOTSUPP || errno == EBADF) {
                 inKernel = false;
                 continue;
             }
@@ -119,7 +118,7 @@ int CopyBytes(int in, int out, off_t size) {
         char buffer[64 * 1024];
         const ssize_t got = read(in, buffer, sizeof(buffer));
         if (got == 0)
-            return 0;
+            break;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -136,7 +135,8 @@ int CopyBytes(int in, int out, off_t size) {
         }
         done += got;
     }
-    return 0;
+    // The destination was made empty and holds exactly the bytes copied.
+    return size > 0 && done != size ? EIO : 0;
 }
 
 // Copies source to a destination that must not exist yet: 0, or the errno value of the
@@ -201,34 +201,29 @@ int CopyReplacing(const char* source, const char* destination) {
 
 } // namespace
 
-void CFile::Rename(const char* oldPath, const char* newPath) {
-    if (oldPath == nullptr || newPath == nullptr)
-        ThrowFor(EINVAL, oldPath);
-    if (!sys::FitsPathLimits(oldPath) || !sys::FitsPathLimits(newPath))
-        ThrowFor(ENAMETOOLONG, oldPath);
+namespace sys {
+namespace native {
+
+const long kInvalidParameter = EINVAL;
+const long kPathTooLong = ENAMETOOLONG;
+
+long RenameNoReplace(const char* oldPath, const char* newPath) {
     if (std::strcmp(oldPath, newPath) == 0) {
         // The same path: done once the file is there, as MoveFileA has it.
         struct stat info {};
-        if (lstat(oldPath, &info) != 0)
-            ThrowFor(errno, oldPath);
-        return;
+        return lstat(oldPath, &info) == 0 ? 0 : errno;
     }
-    int error = RenameNoReplace(oldPath, newPath);
+    int error = RenameOnce(oldPath, newPath);
     if (error == EEXIST && IsSameFile(oldPath, newPath))
         error = RenameThroughSpareName(oldPath, newPath);
-    if (error != 0)
-        ThrowFor(error, oldPath);
+    return error;
 }
 
-namespace sys {
-
-BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists) {
-    if (source == nullptr || destination == nullptr || !sys::FitsPathLimits(source) ||
-        !sys::FitsPathLimits(destination))
-        return FALSE;
-    const int error =
-        failIfExists ? CopyToNewFile(source, destination) : CopyReplacing(source, destination);
-    return error == 0 ? TRUE : FALSE;
+long Copy(const char* source, const char* destination, bool failIfExists) {
+    return failIfExists ? CopyToNewFile(source, destination) : CopyReplacing(source, destination);
 }
 
+void SetCopyError(long error) { errno = static_cast<int>(error); }
+
+} // namespace native
 } // namespace sys

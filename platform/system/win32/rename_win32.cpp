@@ -3,16 +3,13 @@
 #include "platform/system/win32/win32.h"
 
 #include "platform/file.h"
+#include "platform/file_services.h"
 #include "platform/system.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
-
-[[noreturn]] void ThrowFor(DWORD error, const char* path) {
-    CFileException::ThrowOsError(static_cast<long>(error), path);
-}
 
 // Copies the rest of in to out: ERROR_SUCCESS or the error of the failed read or write.
 DWORD CopyBytes(HANDLE in, HANDLE out) {
@@ -83,36 +80,9 @@ DWORD CopyToNewFile(const char* source, const char* destination) {
     return error;
 }
 
-} // namespace
-
-void CFile::Rename(const char* oldPath, const char* newPath) {
-    if (oldPath == nullptr || newPath == nullptr)
-        ThrowFor(ERROR_INVALID_PARAMETER, oldPath);
-    if (!sys::FitsPathLimits(oldPath) || !sys::FitsPathLimits(newPath))
-        ThrowFor(ERROR_FILENAME_EXCED_RANGE, oldPath);
-    // Without MOVEFILE_REPLACE_EXISTING the system refuses an existing new name itself.
-    if (!::MoveFileA(oldPath, newPath))
-        ThrowFor(::GetLastError(), oldPath);
-}
-
-namespace sys {
-
-BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists) {
-    if (source == nullptr || destination == nullptr) {
-        ::SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!sys::FitsPathLimits(source) || !sys::FitsPathLimits(destination)) {
-        ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return FALSE;
-    }
-    if (failIfExists) {
-        const DWORD error = CopyToNewFile(source, destination);
-        ::SetLastError(error);
-        return error == ERROR_SUCCESS ? TRUE : FALSE;
-    }
-    // Replacing: the copy is made whole under a spare name beside the destination, then
-    // moved onto it, so a failure never leaves the old file half overwritten.
+// Replacing: the copy is made whole under a spare name beside the destination, then moved
+// onto it, so a failure never leaves the old file half overwritten.
+DWORD CopyReplacing(const char* source, const char* destination) {
     char folder[MAX_PATH] = {};
     const char* cut = nullptr;
     for (const char* p = destination; *p != '\0'; ++p) {
@@ -126,7 +96,7 @@ BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists) {
     folder[folderLength] = '\0';
     char spare[MAX_PATH] = {};
     if (::GetTempFileNameA(folderLength ? folder : ".", "orv", 0, spare) == 0)
-        return FALSE;
+        return ::GetLastError();
     // GetTempFileNameA made the spare file; the copy needs the name free.
     ::DeleteFileA(spare);
     DWORD error = CopyToNewFile(source, spare);
@@ -134,8 +104,28 @@ BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists) {
         error = ::GetLastError();
         ::DeleteFileA(spare);
     }
-    ::SetLastError(error);
-    return error == ERROR_SUCCESS ? TRUE : FALSE;
+    return error;
 }
 
+} // namespace
+
+namespace sys {
+namespace native {
+
+const long kInvalidParameter = ERROR_INVALID_PARAMETER;
+const long kPathTooLong = ERROR_FILENAME_EXCED_RANGE;
+
+long RenameNoReplace(const char* oldPath, const char* newPath) {
+    // Without MOVEFILE_REPLACE_EXISTING the system refuses an existing new name itself.
+    return ::MoveFileA(oldPath, newPath) ? 0 : static_cast<long>(::GetLastError());
+}
+
+long Copy(const char* source, const char* destination, bool failIfExists) {
+    return static_cast<long>(failIfExists ? CopyToNewFile(source, destination)
+                                          : CopyReplacing(source, destination));
+}
+
+void SetCopyError(long error) { ::SetLastError(static_cast<DWORD>(error)); }
+
+} // namespace native
 } // namespace sys

@@ -5,8 +5,6 @@
 
 namespace sys {
 
-void exit(int status) {
-    throw model::ProcessExit{status};
-}
+void exit(int status) { throw model::ProcessExit{status}; }
 
 } // namespace sys

@@ -7,8 +7,9 @@
 // buttons and automatic checkboxes (BM_CLICK flips the mark, then BN_CLICKED reaches the
 // dialog); list boxes (sorted insertion, LB_INITSTORAGE, LB_GETTEXT/LEN, LB_GETCOUNT,
 // LB_RESETCONTENT); the progress bar (16-bit range, step, position, STEPIT wrapping past the
-// maximum to the minimum by the overshoot). Message boxes are recorded; the model's own
-// session (session_model.cpp) shows none and answers IDOK.
+// maximum to the minimum by the overshoot); the redraw flag of every window, its
+// invalidations and its immediate paints (counted, not drawn). Message boxes are recorded;
+// the model's own session (session_model.cpp) shows none and answers IDOK.
 // The process's end is reported by throwing ProcessExit instead of being taken
 // (exit_model.cpp).
 //
@@ -53,9 +54,11 @@ struct Window {
     uint16_t rangeHigh = 100;
     int step = 10;
     int pos = 0;
-    // Painting: the redraw flag (WM_SETREDRAW) and how often the window was invalidated.
+    // Painting: the redraw flag (WM_SETREDRAW), how often the window was invalidated, and how
+    // often it was painted at once (UpdateWindow) with its redraw on.
     bool redraw = true;
     int invalidations = 0;
+    int updates = 0;
     // The session's own object for this window (the Qt backend's widget), or null.
     void* view = nullptr;
 
@@ -80,6 +83,11 @@ struct MessageBoxRecord {
 
 // Every message box shown since the last Reset, in order.
 std::vector<MessageBoxRecord>& MessageBoxes();
+// Called as each message box is shown, before it is answered, for a test that looks at the
+// dialog while the box stands (Reset drops it).
+void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook);
+// For the sessions: keeps the box among those shown and calls the hook, as it shows.
+void RecordMessageBox(const MessageBoxRecord& box);
 
 // ---- the session's part: a view of the controls --------------------------------------------
 // What changed in a control.

@@ -34,13 +34,20 @@ intptr_t RunModal(CDialog& dialog, Handle) {
 void EndModal(CDialog&, int) {}
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
-    model::MessageBoxes().push_back(model::MessageBoxRecord{text, caption, type, owner});
+    model::RecordMessageBox(model::MessageBoxRecord{text, caption, type, owner});
     return IDOK;
 }
 
 void Invalidate(Handle handle, bool) {
     if (model::Window* window = model::FromHandle(handle))
         ++window->invalidations;
+}
+
+void Update(Handle handle) {
+    // A window whose redraw is off is not painted, as on Windows.
+    model::Window* window = model::FromHandle(handle);
+    if (window != nullptr && window->redraw)
+        ++window->updates;
 }
 
 void RegisterRestart(uint32_t) {}

@@ -20,6 +20,11 @@ std::map<const CDialog*, std::unique_ptr<Window>>& OpenWindows() {
     return windows;
 }
 
+std::function<void(const MessageBoxRecord&)>& MessageBoxHook() {
+    static std::function<void(const MessageBoxRecord&)> hook;
+    return hook;
+}
+
 std::unique_ptr<Window> Build(const res::DialogTemplate& layout, CDialog& dialog) {
     auto window = std::make_unique<Window>();
     window->dialog = &dialog;
@@ -87,10 +92,6 @@ intptr_t ListMessage(Window& list, UINT message, uintptr_t wParam, intptr_t lPar
     case LB_RESETCONTENT:
         list.entries.Clear();
         ViewChanged(list, Change::Entries);
-        return 0;
-    case WM_SETREDRAW:
-        list.redraw = wParam != 0;
-        ViewChanged(list, Change::Redraw);
         return 0;
     case LB_GETCOUNT:
         return list.entries.Count();
@@ -182,9 +183,7 @@ intptr_t ProgressMessage(Window& bar, UINT message, uintptr_t wParam, intptr_t l
 
 } // namespace
 
-bool Window::IsSortedList() const {
-    return (style & LBS_SORT) != 0;
-}
+bool Window::IsSortedList() const { return (style & LBS_SORT) != 0; }
 
 bool Window::IsAutoCheckbox() const {
     return className == "Button" && (style & 0x0F) == BS_AUTOCHECKBOX;
@@ -212,9 +211,7 @@ std::vector<MessageBoxRecord>& MessageBoxes() {
     return boxes;
 }
 
-void SetModalScript(std::function<void(CDialog&)> script) {
-    Script() = std::move(script);
-}
+void SetModalScript(std::function<void(CDialog&)> script) { Script() = std::move(script); }
 
 void Open(CDialog& dialog) {
     if (CreateWindowOf(dialog)) {
@@ -232,32 +229,35 @@ void Close(CDialog& dialog) {
     dialog.m_hWnd = nullptr;
 }
 
+void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook) {
+    MessageBoxHook() = std::move(hook);
+}
+
+void RecordMessageBox(const MessageBoxRecord& box) {
+    MessageBoxes().push_back(box);
+    if (MessageBoxHook())
+        MessageBoxHook()(MessageBoxes().back());
+}
+
 void Reset() {
     MessageBoxes().clear();
+    MessageBoxHook() = nullptr;
     Script() = nullptr;
     ResetPicker();
 }
 
-Window* FromHandle(void* handle) {
-    return static_cast<Window*>(handle);
-}
+Window* FromHandle(void* handle) { return static_cast<Window*>(handle); }
 
-Window* Find(const CWnd& dialog, int id) {
-    return FromHandle(backend::Child(dialog.m_hWnd, id));
-}
+Window* Find(const CWnd& dialog, int id) { return FromHandle(backend::Child(dialog.m_hWnd, id)); }
 
 CString Text(const CWnd& dialog, int id) {
     Window* window = Find(dialog, id);
     return window ? window->text : CString();
 }
 
-void SetText(CWnd& dialog, int id, const char* text) {
-    dialog.SetDlgItemText(id, text);
-}
+void SetText(CWnd& dialog, int id, const char* text) { dialog.SetDlgItemText(id, text); }
 
-void Click(CWnd& dialog, int id) {
-    dialog.SendDlgItemMessage(id, BM_CLICK);
-}
+void Click(CWnd& dialog, int id) { dialog.SendDlgItemMessage(id, BM_CLICK); }
 
 std::vector<CString> Entries(const CWnd& dialog, int id) {
     std::vector<CString> entries;
@@ -287,6 +287,11 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
         return 0;
     if (message == WM_COMMAND && window->dialog != nullptr) {
         window->dialog->HandleCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    }
+    if (message == WM_SETREDRAW) {
+        window->redraw = wParam != 0;
+        model::ViewChanged(*window, model::Change::Redraw);
         return 0;
     }
     if (window->className == "ListBox")
@@ -350,8 +355,6 @@ Handle Child(Handle dialog, int id) {
 
 namespace sys {
 
-BOOL InitCommonControlsEx(uint32_t, uint32_t) {
-    return TRUE;
-}
+BOOL InitCommonControlsEx(uint32_t, uint32_t) { return TRUE; }
 
 } // namespace sys

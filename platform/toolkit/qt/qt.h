@@ -35,6 +35,9 @@ void SyncNow(const CDialog& dialog);
 // show and are accepted at once, and a modal run without a test's script ends at once
 // (model::SetModalScript). A person always answers boxes and ends the run.
 void SetScriptedSession(bool on);
+// For a forked child of a process that shows windows, which cannot show its own: from now
+// on the controls go on alone, as on the model (no widget is touched, no box shown).
+void LeaveWindowsBehind();
 // The picker is always Qt's own dialog, never the desktop's (for tests that fill it in).
 void SetQtOwnPicker(bool on);
 // Receives a description whenever a window, as it closes, shows something other than its

@@ -29,6 +29,7 @@ int g_handlerDepth = 0;
 bool g_pumping = false;
 Clock::time_point g_lastPaint;
 bool g_scripted = false;
+bool g_windowsLeft = false;
 void (*g_reportMismatch)(const char*) = nullptr;
 
 std::vector<View*>& Views() {
@@ -44,7 +45,7 @@ View* ViewOf(const CDialog& dialog) {
 }
 
 void PaintWhileBusy() {
-    if (g_pumping || QCoreApplication::instance() == nullptr)
+    if (g_pumping || g_windowsLeft || QCoreApplication::instance() == nullptr)
         return;
     const Clock::time_point now = Clock::now();
     if (now - g_lastPaint < kPaintInterval)
@@ -106,6 +107,8 @@ void SyncNow(const CDialog& dialog) {
         view->Sync();
 }
 
+void LeaveWindowsBehind() { g_windowsLeft = true; }
+
 void SetScriptedSession(bool on) { g_scripted = on; }
 
 void SetMismatchReporter(void (*report)(const char*)) { g_reportMismatch = report; }
@@ -115,6 +118,8 @@ void SetMismatchReporter(void (*report)(const char*)) { g_reportMismatch = repor
 namespace model {
 
 void ViewOpened(CDialog& dialog, Window& window) {
+    if (qtview::g_windowsLeft)
+        return;
     qtview::EnsureApplication();
     qtview::Views().push_back(new qtview::View(dialog, window));
 }
@@ -125,7 +130,7 @@ void ViewShown(CDialog& dialog) {
 }
 
 void ViewChanged(Window& control, Change) {
-    if (control.view == nullptr)
+    if (control.view == nullptr || qtview::g_windowsLeft)
         return;
     auto* shown = static_cast<qtview::Control*>(control.view);
     shown->view->MarkDirty(*shown);
@@ -140,10 +145,16 @@ void ViewSettle() {
     QCoreApplication::processEvents();
 }
 
-void ViewClosing(CDialog& dialog, Window&) {
+void ViewClosing(CDialog& dialog, Window& window) {
     qtview::View* view = qtview::ViewOf(dialog);
     if (view == nullptr)
         return;
+    if (qtview::g_windowsLeft) {
+        window.view = nullptr;
+        for (const auto& child : window.children)
+            child->view = nullptr;
+        return;
+    }
     view->Sync();
     if (qtview::g_reportMismatch != nullptr) {
         const std::string problems = view->Mismatch();
@@ -196,7 +207,9 @@ void EndModal(CDialog& dialog, int) {
 }
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
-    model::MessageBoxes().push_back(model::MessageBoxRecord{text, caption, type, owner});
+    model::RecordMessageBox(model::MessageBoxRecord{text, caption, type, owner});
+    if (qtview::g_windowsLeft)
+        return IDOK;
     qtview::EnsureApplication();
     const QMessageBox::Icon icon =
         (type & 0xF0) == MB_ICONINFORMATION ? QMessageBox::Information : QMessageBox::NoIcon;
@@ -215,6 +228,18 @@ void Invalidate(Handle handle, bool) {
         return;
     ++window->invalidations;
     model::ViewChanged(*window, model::Change::Redraw);
+}
+
+void Update(Handle handle) {
+    // A window whose redraw is off is not painted, as on Windows.
+    model::Window* window = model::FromHandle(handle);
+    if (window == nullptr || !window->redraw)
+        return;
+    ++window->updates;
+    if (window->view != nullptr && !qtview::g_windowsLeft) {
+        auto* shown = static_cast<qtview::Control*>(window->view);
+        shown->view->PaintNow(*shown);
+    }
 }
 
 void RegisterRestart(uint32_t) {}

@@ -358,17 +358,22 @@ void View::Sync() {
     }
 }
 
+void View::PaintNow(Control& control) {
+    if (control.dirty)
+        Apply(control);
+    control.widget->repaint();
+}
+
 void View::Apply(Control& control) {
     const model::Window& state = *control.model;
+    // A control with its redraw off keeps what it shows until redraw is back on.
+    if (!state.redraw)
+        return;
+    control.dirty = false;
     if (control.list != nullptr) {
-        // A list with its redraw off keeps what it shows until redraw is back on.
-        if (!state.redraw)
-            return;
-        control.dirty = false;
         control.list->Refresh();
         return;
     }
-    control.dirty = false;
     QWidget* widget = control.widget;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         const QString text = Decode(state.text);
@@ -462,9 +467,9 @@ std::string View::Mismatch() const {
     for (const auto& control : m_controls) {
         const model::Window& state = *control->model;
         QWidget* widget = control->widget;
+        if (!state.redraw)
+            continue;
         if (control->list != nullptr) {
-            if (!state.redraw)
-                continue;
             if (control->list->Shown() != state.entries.Count()) {
                 report(state, "the list shows another number of entries");
                 continue;

@@ -71,6 +71,8 @@ public:
     void MarkDirty(Control& control);
     // Brings every changed widget up to date with its control.
     void Sync();
+    // Brings the control's widget up to date and paints it at once.
+    void PaintNow(Control& control);
     // Shows the window with the focus on the first control that takes it.
     void ShowWindow();
     // What the widgets show that their controls do not hold; empty when they agree.

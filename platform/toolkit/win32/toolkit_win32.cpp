@@ -208,6 +208,11 @@ void Invalidate(Handle window, bool erase) {
         InvalidateRect(ToHwnd(window), nullptr, erase ? TRUE : FALSE);
 }
 
+void Update(Handle window) {
+    if (window != nullptr)
+        UpdateWindow(ToHwnd(window));
+}
+
 void RegisterRestart(uint32_t flags) {
     // Restart support only: the program takes no command line back after a restart.
     if (flags & 1u)

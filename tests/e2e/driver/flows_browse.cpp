@@ -5,30 +5,14 @@
 #include "harness.h"
 #include "picker.h"
 
+#include "failure_message.h"
 #include "resource.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-std::string FailureMessage(const std::string& newName) {
-    return newName +
-           " と同じ名前のファイルが存在するか、\n"
-           "元ファイルがみつかりません。\n"
-           "処理を中止しました。\n"
-           "\n"
-           "リネームされたファイルリストの中にある\n" +
-           newName +
-           " は、作成されていません。\n"
-           "\n"
-           "プログレシブバーが途中で止まっていますが\n"
-           "このまま、ヘッダを再度指定するか、「ＯＫ］\n"
-           "ボタンを押して終了してください。\n";
-}
-
-} // namespace
+using testsupport::FailureMessage;
 
 E2E_FLOW(browse_three_files_then_rename) {
     const std::string folder = session.Folder();

@@ -1,0 +1,34 @@
+// The rename run's two file services, the same on every system: the checks of their arguments
+// are made here once, and the backend (platform/file_services.h) does the native operation.
+#include "platform/file_services.h"
+
+#include "platform/file.h"
+#include "platform/system.h"
+
+void CFile::Rename(const char* oldPath, const char* newPath) {
+    if (oldPath == nullptr || newPath == nullptr)
+        CFileException::ThrowOsError(sys::native::kInvalidParameter, oldPath);
+    // A path past the limits is refused whole, never cut to fit: a cut path names another file.
+    if (!sys::FitsPathLimits(oldPath) || !sys::FitsPathLimits(newPath))
+        CFileException::ThrowOsError(sys::native::kPathTooLong, oldPath);
+    // Deliberate: what the old path names is not looked at; a file replaced by a folder
+    // after Browse is renamed like the file, as the system's own rename would.
+    if (const long error = sys::native::RenameNoReplace(oldPath, newPath))
+        CFileException::ThrowOsError(error, oldPath);
+}
+
+namespace sys {
+
+BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists) {
+    long error = 0;
+    if (source == nullptr || destination == nullptr)
+        error = native::kInvalidParameter;
+    else if (!FitsPathLimits(source) || !FitsPathLimits(destination))
+        error = native::kPathTooLong;
+    else
+        error = native::Copy(source, destination, failIfExists != FALSE);
+    native::SetCopyError(error);
+    return error == 0 ? TRUE : FALSE;
+}
+
+} // namespace sys
