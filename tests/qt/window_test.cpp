@@ -369,6 +369,17 @@ TEST_F(Window, ABrowseThroughQtsDialogListsSortedAndARunRenamesThenReportsTheFai
 
     ASSERT_EQ(seen.chosen.size(), 3);
     EXPECT_EQ(Rows(IDC_SELECTED_LIST), (std::vector<std::string>{"a.jpg", "b.png", "c.gif"}));
+    {
+        // The rows are drawn, not only held: the list's picture has ink in it.
+        QWidget* list = qtview::ControlOf(dialog, IDC_SELECTED_LIST);
+        const QImage picture = list->grab().toImage();
+        const QRgb base = list->palette().color(QPalette::Base).rgb();
+        int ink = 0;
+        for (int y = 4; y < picture.height() - 4; ++y)
+            for (int x = 4; x < picture.width() / 2; ++x)
+                ink += picture.pixel(x, y) != base;
+        EXPECT_GT(ink, 50);
+    }
     EXPECT_EQ(Shown(IDC_SELECTED_COUNT), "3");
     EXPECT_EQ(Shown(IDC_DIRECTORY), folder.path());
     // From the dialog's last name, whichever its order, not the list's.
