@@ -44,6 +44,8 @@ foreach(line IN LISTS lines)
     if(line MATCHES "^!${lbr}")
         continue()
     endif()
+    # A link within this text keeps its words only; one elsewhere, its address too.
+    string(REGEX REPLACE "${lbr}([^${rbr}]*)${rbr}\\(#[^)]*\\)" "\\1" line "${line}")
     string(REGEX REPLACE "${lbr}([^${rbr}]*)${rbr}\\(([^)]*)\\)" "\\1 <\\2>" line "${line}")
     string(REPLACE "`" "" line "${line}")
     string(REPLACE "**" "" line "${line}")

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev googletest
     mingw-w64 wine wine64 xvfb xauth x11-utils imagemagick
     locales fonts-noto-cjk fonts-ipafont-gothic
+    dpkg-dev lintian desktop-file-utils appstream unzip xdotool man-db
 )
 if [ "${1:-}" = "--run" ]; then
     # Building and starting the program needs less than the tests.

@@ -12,6 +12,7 @@ scripts/deps.sh
 cmake --workflow --preset linux-debug
 cmake --workflow --preset linux-release
 cmake --workflow --preset windows
+scripts/package-check.sh
 if [ -x scripts/fuzz.sh ]; then
     scripts/fuzz.sh "${ORVANE_FUZZ_SECONDS:-60}"
 fi
