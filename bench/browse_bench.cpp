@@ -14,8 +14,8 @@
 // Usage: browse_bench [repetitions] [N]   (defaults: 11; 30000)
 #include "dialog/orvane_dialog.h"
 #include "platform/filedialog.h"
-#include "platform/model/model.h"
-#include "platform/model/sorted_entries.h"
+#include "platform/toolkit/model/model.h"
+#include "platform/toolkit/model/sorted_entries.h"
 
 #include <algorithm>
 #include <chrono>

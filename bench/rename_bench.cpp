@@ -15,7 +15,7 @@
 // Usage: rename_bench [repetitions] [N...]   (defaults: 5; 1000 10000 100000)
 // The folder is made under $ORVANE_BENCH_DIR, else $TMPDIR, else /tmp.
 #include "dialog/orvane_dialog.h"
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 
 #include <algorithm>
 #include <cerrno>

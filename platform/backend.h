@@ -1,7 +1,15 @@
-// What a toolkit backend provides: window handles, messages, texts, the modal run, message
-// boxes and the process's end. The shared toolkit code (platform/toolkit.cpp) is written on
-// these alone; platform/win32/toolkit_win32.cpp and platform/model/toolkit_model.cpp
-// implement them. Only the platform layer includes this header.
+// The toolkit axis: what a toolkit backend provides. The shared toolkit code
+// (platform/toolkit.cpp, platform/filedialog.cpp) is written on these functions alone; each
+// backend in platform/toolkit/<name>/ implements all of them (toolkit_<name>.cpp,
+// filedialog_<name>.cpp). Only the platform layer includes this header.
+//
+// What a backend must provide: window handles that the wrappers hold as opaque values;
+// messages sent to a control with the numbers and results of platform/types.h (the dialog
+// code sends the Win32 messages it uses, whatever the backend); window texts as bytes in the
+// ANSI code page; dialogs built from their templates, every control with its identifier,
+// class, text and style; the modal run (initialisation, then the loop until EndModal);
+// message boxes; the file picker of platform/picker.h; repainting; the restart registration
+// (it may do nothing); and sys::exit and sys::InitCommonControlsEx of platform/system.h.
 #pragma once
 
 #include "platform/cstring.h"

@@ -1,4 +1,5 @@
-// CString: an 8-bit, length-counted byte string in the ANSI code page.
+// CString: an 8-bit, length-counted byte string in the ANSI code page. Shared by every
+// backend of both axes; only its double-byte rule asks the system backend (sys::IsLeadByte).
 //
 // Lengths and positions count bytes. The part rules are the ones the handlers rely on:
 // Left with a negative count is empty; Mid from a negative position starts at 0; a part

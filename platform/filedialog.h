@@ -1,4 +1,5 @@
-// The toolkit's file picker, CFileDialog, in open mode with multi-selection.
+// The toolkit's file picker, CFileDialog, in open mode with multi-selection. Toolkit axis,
+// shared: a backend provides only the picker's window, for the contract of platform/picker.h.
 //
 // The picker's own window belongs to the backend (backend::RunFilePicker): the Common Item
 // Dialog on Windows, a scripted picker on the model backend. Everything around it is shared:
@@ -15,6 +16,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/picker.h"
 #include "platform/toolkit.h"
 #include "platform/types.h"
 
@@ -45,36 +47,6 @@ struct OpenFileRecord {
     // After a confirmed choice: where the first name starts in lpstrFile.
     uint16_t nFileOffset = 0;
     const char* lpstrDefExt = nullptr;
-};
-
-// One file type of the picker's type list.
-struct PickerFileType {
-    CString description;
-    CString pattern;
-};
-
-// What the picker's window is asked to show.
-struct PickerRequest {
-    void* owner = nullptr;
-    bool open = true;
-    bool multiSelect = false;
-    uint32_t flags = 0;
-    CString title;         // empty: the system's own title
-    CString initialFolder; // empty: the system chooses
-    CString fileName;      // the proposed file name, usually empty
-    CString defaultExtension;
-    CString filterText; // as the record held it, before the split
-    std::vector<PickerFileType> fileTypes;
-    int fileTypeIndex = 0; // the type in force when the picker opens, from 0
-};
-
-// What the user chose, as the picker reports it.
-struct PickerChoice {
-    // The full path of every chosen file, in the picker's order.
-    std::vector<CString> paths;
-    // Chosen files the picker could not report because their names have no form in the ANSI
-    // code page; they are not in paths.
-    int unrepresentable = 0;
 };
 
 namespace filedialog {

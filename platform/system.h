@@ -1,7 +1,15 @@
 // System services: the operating-system and runtime-library operations that the program
-// calls outside the windowing toolkit. Each has a Windows implementation (platform/win32)
-// and a POSIX one (platform/posix); the number, text and multibyte routines are portable
+// calls outside the windowing toolkit. The system axis: each system backend in
+// platform/system/<name>/ (win32, posix) implements them in system_<name>.cpp, and the file
+// classes of platform/file.h beside them; the number, text and multibyte routines are portable
 // and written once (platform/runtime.cpp).
+//
+// What a backend must provide: the separator and the name and path limits of its system; the
+// code page's lead-byte rule; machine and user names, the current directory and the
+// executable's path with the size and result conventions below; folder creation; and
+// CopyFileA, which with failIfExists never replaces a file and never leaves half a copy
+// behind. Two entries belong to the toolkit backend instead, because what they do depends on
+// it: exit (the model reports the end to the test) and InitCommonControlsEx.
 //
 // Texts are zero-terminated 8-bit strings in the ANSI code page; sizes are in bytes,
 // terminator included.
@@ -56,69 +64,3 @@ BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists);
 int _mkdir(const char* folder);
 
 } // namespace sys
-
-// The toolkit's file exception. It is thrown by pointer and the catcher calls Delete().
-class CFileException {
-public:
-    enum Cause {
-        none = 0,
-        genericException = 1,
-        fileNotFound = 2,
-        badPath = 3,
-        tooManyOpenFiles = 4,
-        accessDenied = 5,
-        invalidFile = 6,
-        removeCurrentDir = 7,
-        directoryFull = 8,
-        badSeek = 9,
-        hardIO = 10,
-        sharingViolation = 11,
-        lockViolation = 12,
-        diskFull = 13,
-        endOfFile = 14,
-    };
-
-    CFileException(int cause, long osError, const char* fileName)
-        : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
-    void Delete() { delete this; }
-
-    // The cause that an operating-system error code (errno, or GetLastError on Windows)
-    // stands for; each system backend has its own table.
-    static int OsErrorToException(long osError);
-    // Throws the exception for that error and file.
-    [[noreturn]] static void ThrowOsError(long osError, const char* fileName) {
-        throw new CFileException(OsErrorToException(osError), osError, fileName ? fileName : "");
-    }
-
-    int m_cause;
-    long m_lOsError;
-    CString m_strFileName;
-};
-
-// The toolkit's file class, reduced to what the program needs: read a whole file, and the
-// static rename that never overwrites. Every failure throws CFileException*.
-class CFile {
-public:
-    enum OpenFlags : UINT {
-        modeRead = 0x0000,
-        shareExclusive = 0x0010,
-        typeBinary = 0x8000,
-    };
-
-    CFile(const char* path, UINT openFlags);
-    ~CFile();
-    CFile(const CFile&) = delete;
-    CFile& operator=(const CFile&) = delete;
-
-    uint64_t GetLength() const;
-    UINT Read(void* buffer, UINT count);
-    void Close();
-
-    // Renames the file; throws when a file of the new name exists, the old file is missing,
-    // or the system refuses. Never overwrites: the refusal comes from the system call.
-    static void Rename(const char* oldPath, const char* newPath);
-
-private:
-    intptr_t m_handle;
-    CString m_path;
-};

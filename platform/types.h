@@ -2,7 +2,13 @@
 // control table use. On Windows the backend includes <windows.h> first and these guards
 // step aside, so the values are the system's own; elsewhere they are defined here with
 // the same numbers, which keeps messages sent to model controls identical to real ones.
+// The order is checked at compile time (platform/system/win32/win32.h).
 #pragma once
+
+#if (defined(_WINDOWS_) || defined(_INC_WINDOWS)) && !defined(ORVANE_WIN32_H)
+#error "<windows.h> without platform/system/win32/win32.h: include that header first, in its place"
+#endif
+#define ORVANE_PLATFORM_TYPES_H 1
 
 #include <cstddef>
 #include <cstdint>

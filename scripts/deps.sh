@@ -4,15 +4,15 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build clang libclang-rt-14-dev
-    libgtest-dev libbenchmark-dev googletest
-    mingw-w64 wine wine64 xvfb xauth x11-utils imagemagick
+    build-essential cmake ninja-build clang libclang-rt-14-dev clang-format
+    libgtest-dev googletest
+    mingw-w64 wine wine64 xvfb imagemagick
     locales fonts-noto-cjk fonts-ipafont-gothic
     dpkg-dev lintian desktop-file-utils appstream unzip xdotool man-db
 )
 if [ "${1:-}" = "--run" ]; then
     # Building and starting the program needs less than the tests.
-    packages=(cmake ninja-build mingw-w64 wine wine64 xvfb xauth locales fonts-noto-cjk fonts-ipafont-gothic)
+    packages=(cmake ninja-build mingw-w64 wine wine64 xvfb locales fonts-noto-cjk fonts-ipafont-gothic)
 fi
 
 missing=()

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Linux debug build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Linux release build, the Windows cross build with its unit
-# tests and end-to-end flows under Wine in Xvfb, and a bounded fuzz run. Installs what it
-# needs first. Exits non-zero on the first failure.
+# tests and end-to-end flows under Wine in Xvfb, and a bounded fuzz run (and, once switched
+# on, a check that every tracked C++ file is formatted). Installs what it needs first. Exits
+# non-zero on the first failure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 scripts/deps.sh
+
+# FORMAT CHECK, switched off until the whole tree has been formatted once: set
+# ORVANE_FORMAT_CHECK=1 to run it, or change the default below from 0 to 1 to make it
+# part of every run.
+if [ "${ORVANE_FORMAT_CHECK:-0}" = 1 ]; then
+    scripts/format.sh --check
+fi
 
 cmake --workflow --preset linux-debug
 cmake --workflow --preset linux-release

@@ -4,7 +4,7 @@
 
 #include "app/orvane_app.h"
 #include "dialog/orvane_dialog.h"
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The main dialog as it opens, its mode toggles and its end, on the model backend.
 #include "app/orvane_app.h"
 #include "dialog/orvane_dialog.h"
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 
 #include <gtest/gtest.h>
 

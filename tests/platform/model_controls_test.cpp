@@ -1,7 +1,7 @@
 // The model backend's list boxes, progress bar and buttons, driven through the toolkit's
 // wrappers with the messages the program sends. The expected values of the progress bar and
 // the buttons are those of the system's own controls (seen under Wine).
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 #include "platform/toolkit.h"
 
 #include <gtest/gtest.h>

@@ -46,9 +46,8 @@ bool RunReporter(const std::string& program, const std::string& folder,
                  const std::string& reportPath, Report& report, std::string& error) {
     const std::string logPath = reportPath + ".log";
     std::remove(reportPath.c_str());
-    const int status =
-        RunProgram(program, {"--gtest_also_run_disabled_tests", "--gtest_filter=PresetChild.*"},
-                   folder, {{kReportVariable, reportPath}}, logPath);
+    const int status = RunProgram(program, {"--gtest_filter=PresetChild.*"}, folder,
+                                  {{kReportVariable, reportPath}}, logPath);
     std::ostringstream why;
     if (status != 0)
         why << "the child " << program << " ended with status " << status;

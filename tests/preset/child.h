@@ -21,7 +21,8 @@ struct Report {
     std::string cwdAfter;
 };
 
-// The environment variable that names the report file; the reporter test writes there.
+// The environment variable that names the report file; the reporter test writes there, and
+// exists only where it is set.
 extern const char kReportVariable[];
 
 // The full path of the running test program.

@@ -4,6 +4,7 @@
 // size, so that a read past the data shows under AddressSanitizer.
 #include "child.h"
 
+#include "platform/file.h"
 #include "platform/system.h"
 #include "preset/preset_split.h"
 #include "support/temp_dir.h"

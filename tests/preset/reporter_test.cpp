@@ -1,10 +1,11 @@
-// The child's side: run only when a parent test starts this program with the reporter
-// filter (it is disabled otherwise). It opens the dialog, whose initialisation reads the
-// preset beside this copy of the program, and writes down what reached the dialog.
+// The child's side: a test that exists only in a child that a parent test started with the
+// report variable set (elsewhere it is not registered at all, so ordinary runs neither run it
+// nor list it as disabled). It opens the dialog, whose initialisation reads the preset beside
+// this copy of the program, and writes down what reached the dialog.
 #include "child.h"
 
 #include "dialog/orvane_dialog.h"
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,21 @@ std::string CurrentDirectory() {
                                                 : std::string();
 }
 
+class ReportWhatThePresetReached : public testing::Test {
+public:
+    void TestBody() override;
+};
+
+// Registered while the program starts, before the test list is read.
+[[maybe_unused]] const bool kRegistered =
+    std::getenv(presettest::kReportVariable) != nullptr &&
+    testing::RegisterTest(
+        "PresetChild", "ReportWhatThePresetReached", nullptr, nullptr, __FILE__, __LINE__,
+        []() -> testing::Test* { return new ReportWhatThePresetReached; }) != nullptr;
+
 } // namespace
 
-TEST(PresetChild, DISABLED_ReportWhatThePresetReached) {
+void ReportWhatThePresetReached::TestBody() {
     const char* reportPath = std::getenv(presettest::kReportVariable);
     ASSERT_NE(reportPath, nullptr) << "run by a parent test only";
 

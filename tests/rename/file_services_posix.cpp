@@ -1,6 +1,7 @@
 // The POSIX side of CFile::Rename and sys::CopyFileA: two names of one file, symbolic links,
 // permission bits, and the fallbacks taken where the kernel or the file system refuses
 // RENAME_NOREPLACE or copy_file_range.
+#include "platform/file.h"
 #include "platform/system.h"
 #include "support/child_posix.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 // The Win32 copy when a read fails after the destination is made: the destination, made and
 // perhaps partly written, is removed again.
-#include "platform/win32/win32.h"
+#include "platform/system/win32/win32.h"
 
 #include "platform/system.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dialog/orvane_dialog.h"
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 #include "support/temp_dir.h"
 
 #include <map>

@@ -1,7 +1,8 @@
 // Win32 file services of the rename run: a rename that never replaces a file, and a copy that
 // never replaces one and never leaves half a file behind.
-#include "platform/win32/win32.h"
+#include "platform/system/win32/win32.h"
 
+#include "platform/file.h"
 #include "platform/system.h"
 
 #include <cstring>

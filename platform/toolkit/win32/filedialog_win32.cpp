@@ -9,7 +9,7 @@
 // character that the code page cannot hold is counted and left out, since the lossy form
 // would name another file or none. Writing them into the selection buffer is shared code
 // (platform/filedialog.cpp).
-#include "platform/win32/win32.h"
+#include "platform/system/win32/win32.h"
 
 #include <objbase.h>
 #include <shobjidl.h>

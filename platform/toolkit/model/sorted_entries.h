@@ -1,4 +1,4 @@
-// The entries of a sorted list box: case-insensitive, locale-aware order, equal keys kept in
+// The model toolkit backend's sorted list box entries (toolkit axis, model backend): case-insensitive, locale-aware order, equal keys kept in
 // insertion order, insertion by binary search. Entries live in blocks of bounded size so
 // that an insertion moves at most one block's worth of entries: a fill of n names costs
 // O(n log n) comparisons and O(n * block) moves, not O(n^2). A block holds the first bytes

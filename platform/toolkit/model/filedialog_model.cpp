@@ -3,7 +3,7 @@
 // buffer exactly as it does for the system's picker.
 #include "platform/backend.h"
 #include "platform/filedialog.h"
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 #include "platform/system.h"
 
 #include <deque>

@@ -7,7 +7,7 @@
 // keys then reach the focused control alone, so Tab does not move the focus and Enter and
 // Escape press no button, while the window's close command (the close box, Close on the
 // system menu, Alt+F4) still arrives as WM_CLOSE and becomes IDCANCEL.
-#include "platform/win32/win32.h"
+#include "platform/system/win32/win32.h"
 
 #include "platform/backend.h"
 #include "platform/system.h"

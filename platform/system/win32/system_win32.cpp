@@ -1,7 +1,7 @@
 // Win32 system services: the separator and name limits, the ANSI code page's lead-byte rule,
 // machine and user names, the current directory, the executable's path and folder creation.
 // Each is the system's own call; the wrappers only bridge our fixed-width sizes to DWORD.
-#include "platform/win32/win32.h"
+#include "platform/system/win32/win32.h"
 
 #include "platform/system.h"
 

@@ -1,8 +1,9 @@
 // CFile's reading half on Windows: CreateFileA for reading with share mode 0, so that a file
 // another process holds open is refused as busy; GetFileSizeEx, ReadFile, CloseHandle.
 // Every failure throws CFileException* with the system's error code.
-#include "platform/win32/win32.h"
+#include "platform/system/win32/win32.h"
 
+#include "platform/file.h"
 #include "platform/system.h"
 
 #include <cstring>

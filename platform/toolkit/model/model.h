@@ -1,5 +1,7 @@
-// The model backend: in-memory windows and controls with the semantics the program relies
-// on from the real ones, for headless tests of the dialog's handlers in one process.
+// The model toolkit backend (toolkit axis, platform/toolkit/model/): in-memory windows and
+// controls with the semantics the program relies on from the real ones, for headless tests
+// of the dialog's handlers in one process. It provides the operations of platform/backend.h;
+// this header is what tests use to drive and inspect it.
 //
 // What it supports: dialogs built from the generated template table; edits, static texts,
 // buttons and automatic checkboxes (BM_CLICK flips the mark, then BN_CLICKED reaches the
@@ -11,9 +13,9 @@
 #pragma once
 
 #include "platform/cstring.h"
-#include "platform/filedialog.h"
+#include "platform/picker.h"
 #include "platform/types.h"
-#include "platform/model/sorted_entries.h"
+#include "platform/toolkit/model/sorted_entries.h"
 
 #include <functional>
 #include <memory>
@@ -95,7 +97,7 @@ int Check(const CWnd& dialog, int id);
 // The window of a handle, for tests that look beneath the wrappers.
 Window* FromHandle(void* handle);
 
-// ---- the scripted file picker (platform/model/filedialog_model.cpp) ----------------------
+// ---- the scripted file picker (platform/toolkit/model/filedialog_model.cpp) ----------------------
 // Each picker that opens takes the next answer a test queued, in order; with none left the
 // user cancels. Every request is kept so that a test can read what the picker was asked.
 

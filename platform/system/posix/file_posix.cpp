@@ -5,6 +5,7 @@
 // another process holds locked (another Orvane, or any program that flocks it) is busy and
 // refused, as Windows refuses a file opened with share mode 0. The lock is advisory, so a
 // program that takes no lock can still write the file meanwhile.
+#include "platform/file.h"
 #include "platform/system.h"
 
 #include <cerrno>

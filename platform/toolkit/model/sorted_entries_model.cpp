@@ -1,4 +1,4 @@
-#include "platform/model/sorted_entries.h"
+#include "platform/toolkit/model/sorted_entries.h"
 
 #include <algorithm>
 #include <clocale>

@@ -1,5 +1,5 @@
 // The model toolkit backend: dialogs and controls as plain objects (see model.h).
-#include "platform/model/model.h"
+#include "platform/toolkit/model/model.h"
 
 #include "platform/backend.h"
 #include "platform/dialog_template.h"

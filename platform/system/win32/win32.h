@@ -1,5 +1,8 @@
-// The Win32 headers for the platform layer's Windows files. Include this first, before any
+// The Win32 headers for the platform layer's Windows files (system axis, win32 backend; the
+// win32 toolkit backend and the Windows tests include it too). Include this first, before any
 // platform header: platform/types.h then finds the system's own constants and leaves them be.
+// The order is checked: this header refuses to come after platform/types.h, and
+// platform/types.h refuses a <windows.h> that came without this header.
 //
 // <windows.h> maps many API names to their A or W form with macros (SendMessage becomes
 // SendMessageA, ...). Those names are also methods of our toolkit classes (CWnd::SendMessage,
@@ -7,6 +10,11 @@
 // includes both. They are undefined here; Win32 files call the A or W function by its full
 // name.
 #pragma once
+
+#ifdef ORVANE_PLATFORM_TYPES_H
+#error "platform/system/win32/win32.h must be included before every other platform header"
+#endif
+#define ORVANE_WIN32_H 1
 
 #ifndef NOMINMAX
 #define NOMINMAX
