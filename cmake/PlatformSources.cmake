@@ -27,11 +27,27 @@ set(ORVANE_SYSTEM_POSIX
     platform/system/posix/rename_posix.cpp
     platform/system/posix/system_posix.cpp)
 
-set(ORVANE_TOOLKIT_BACKENDS MODEL WIN32)
-set(ORVANE_TOOLKIT_MODEL
-    platform/toolkit/model/filedialog_model.cpp
+set(ORVANE_TOOLKIT_BACKENDS MODEL WIN32 QT)
+# The model's controls are shared with the Qt backend, which shows them; its session (modal
+# run, message boxes, painting) and its scripted picker and reported process end are its own.
+set(ORVANE_MODEL_CONTROLS
     platform/toolkit/model/sorted_entries_model.cpp
     platform/toolkit/model/toolkit_model.cpp)
+set(ORVANE_MODEL_SESSION
+    platform/toolkit/model/session_model.cpp)
+set(ORVANE_MODEL_SCRIPTED
+    platform/toolkit/model/exit_model.cpp
+    platform/toolkit/model/filedialog_model.cpp)
+set(ORVANE_TOOLKIT_MODEL ${ORVANE_MODEL_CONTROLS} ${ORVANE_MODEL_SESSION} ${ORVANE_MODEL_SCRIPTED})
+# Qt Widgets over the model's controls (cmake/QtBackend.cmake builds it): the view and its
+# session, and the desktop's picker and process end.
+set(ORVANE_QT_VIEW
+    platform/toolkit/qt/session_qt.cpp
+    platform/toolkit/qt/view_qt.cpp)
+set(ORVANE_QT_DESKTOP
+    platform/toolkit/qt/exit_qt.cpp
+    platform/toolkit/qt/filedialog_qt.cpp)
+set(ORVANE_TOOLKIT_QT ${ORVANE_QT_VIEW} ${ORVANE_QT_DESKTOP})
 set(ORVANE_TOOLKIT_WIN32
     platform/toolkit/win32/filedialog_win32.cpp
     platform/toolkit/win32/toolkit_win32.cpp)

@@ -63,4 +63,10 @@ uint32_t GetModuleFileNameA(void* module, char* buffer, uint32_t size);
 BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists);
 int _mkdir(const char* folder);
 
+// The folder where the program looks for the user's own preset file when there is none
+// beside the executable, ending with a separator: on POSIX $XDG_CONFIG_HOME/orvane/ (by
+// default ~/.config/orvane/), since an installed program's folder is not the user's to
+// write. Empty where the system has no such place (Windows: the program's folder it is).
+CString GetUserPresetFolder();
+
 } // namespace sys

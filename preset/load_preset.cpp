@@ -1,4 +1,5 @@
-// The preset file "Vezuz.szp" beside the executable: read once when the dialog opens, and
+// The preset file "Vezuz.szp" beside the executable, or where there is none, in the user's
+// own preset folder (POSIX: $XDG_CONFIG_HOME/orvane/): read once when the dialog opens, and
 // when it can be read whole, its three fields replace the working folder, the extension
 // filter and the extension name, set the current directory and the copy destination.
 #include "dialog/orvane_dialog.h"
@@ -44,35 +45,54 @@ CString COrvane::GetModuleFolder() {
     return result;
 }
 
+namespace {
+
+enum class PresetRead { Held, Missing, Refused };
+
+// Reads the preset at the path whole into the buffer and splits it. Missing only when there
+// is no such file: a file that is there but cannot be read is refused, not passed over.
+PresetRead ReadPreset(const CString& path, unsigned char* data, size_t size,
+                      preset::Fields& fields) {
+    try {
+        CFile file(path, CFile::modeRead | CFile::typeBinary);
+        const uint64_t length = file.GetLength();
+        // A file longer than the buffer is not read at all; the file closes as it goes.
+        if (length > size)
+            return PresetRead::Refused;
+        file.Read(data, static_cast<UINT>(length));
+        const bool held = preset::SplitPreset(data, static_cast<size_t>(length), fields);
+        file.Close();
+        return held ? PresetRead::Held : PresetRead::Refused;
+    } catch (CFileException* error) {
+        // The preset is optional: one that cannot be read is not applied, and nothing is
+        // shown.
+        const bool missing = error->m_cause == CFileException::fileNotFound;
+        error->Delete();
+        return missing ? PresetRead::Missing : PresetRead::Refused;
+    }
+}
+
+} // namespace
+
 void COrvane::LoadPreset() {
     preset::Fields fields;
     std::memset(&fields, 0, sizeof(fields));
     unsigned char data[preset::kMaxFileBytes];
     std::memset(data, 0, sizeof(data));
 
+    // Beside the executable first; where there is none, in the user's own preset folder when
+    // the system has one. The folders already end with a separator; the doubled one is
+    // accepted by the system.
+    PresetRead read = PresetRead::Missing;
     const CString folder = GetModuleFolder();
-    if (folder.IsEmpty())
-        return;
-    // The folder already ends with a separator; the doubled one is accepted by the system.
-    const CString path = folder + sys::kPathSeparator + kPresetName;
-
-    bool held = false;
-    try {
-        CFile file(path, CFile::modeRead | CFile::typeBinary);
-        const uint64_t length = file.GetLength();
-        // A file longer than the buffer is not read at all; the file closes as it goes.
-        if (length > sizeof(data))
-            return;
-        file.Read(data, static_cast<UINT>(length));
-        held = preset::SplitPreset(data, static_cast<size_t>(length), fields);
-        file.Close();
-    } catch (CFileException* error) {
-        // The preset is optional: one that cannot be read is not applied, and nothing is
-        // shown.
-        error->Delete();
-        return;
+    if (!folder.IsEmpty())
+        read = ReadPreset(folder + sys::kPathSeparator + kPresetName, data, sizeof(data), fields);
+    if (read == PresetRead::Missing) {
+        const CString own = sys::GetUserPresetFolder();
+        if (!own.IsEmpty())
+            read = ReadPreset(own + sys::kPathSeparator + kPresetName, data, sizeof(data), fields);
     }
-    if (!held)
+    if (read != PresetRead::Held)
         return;
 
     // Only after the file is read and closed, so that a failure never applies half a preset.

@@ -43,11 +43,14 @@ bool ReadReport(const std::string& path, Report& report) {
 }
 
 bool RunReporter(const std::string& program, const std::string& folder,
-                 const std::string& reportPath, Report& report, std::string& error) {
+                 const std::string& reportPath, Report& report, std::string& error,
+                 const std::string& userConfig) {
     const std::string logPath = reportPath + ".log";
     std::remove(reportPath.c_str());
-    const int status = RunProgram(program, {"--gtest_filter=PresetChild.*"}, folder,
-                                  {{kReportVariable, reportPath}}, logPath);
+    // The user's own preset folder is the test's, never the real one's of whoever runs it.
+    const int status =
+        RunProgram(program, {"--gtest_filter=PresetChild.*"}, folder,
+                   {{kReportVariable, reportPath}, {"XDG_CONFIG_HOME", userConfig}}, logPath);
     std::ostringstream why;
     if (status != 0)
         why << "the child " << program << " ended with status " << status;

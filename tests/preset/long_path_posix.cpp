@@ -79,7 +79,7 @@ TEST(PresetBesideALongPath, IsNotLookedFor) {
     std::string error;
     // The child starts in a short folder: the test framework wants a current directory.
     ASSERT_TRUE(presettest::RunReporter(deep.path() + "/test_preset", base.path(),
-                                        base / "report.txt", report, error))
+                                        base / "report.txt", report, error, base / "config"))
         << error;
     EXPECT_EQ(report.moduleFolder, "");
     EXPECT_EQ(report.extFilter, "*.jpg;*jpeg;*.jpe");

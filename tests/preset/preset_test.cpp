@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,14 +45,17 @@ protected:
     }
 
     static std::string Start() { return *folder_ / "start"; }
+    // The child's $XDG_CONFIG_HOME; its orvane/ holds the user's own preset when a test puts
+    // one there.
+    static std::string UserConfig() { return *folder_ / "config"; }
     static std::string PresetPath() { return *folder_ / "Vezuz.szp"; }
     static void WritePreset(const std::string& bytes) { folder_->Write("Vezuz.szp", bytes); }
 
     static presettest::Report Run() {
         presettest::Report report;
         std::string error;
-        EXPECT_TRUE(
-            presettest::RunReporter(program_, Start(), *folder_ / "report.txt", report, error))
+        EXPECT_TRUE(presettest::RunReporter(program_, Start(), *folder_ / "report.txt", report,
+                                            error, UserConfig()))
             << error;
         return report;
     }
@@ -171,6 +175,38 @@ TEST_F(PresetBesideProgram, FoldersWithAnEditorsLineEndReachEveryTarget) {
     EXPECT_EQ(report.cwdAfter, work);
     // The folder the preset was found in: the program's own, with its separator.
     EXPECT_EQ(report.moduleFolder, folder_->path() + sys::kPathSeparator);
+}
+
+TEST_F(PresetBesideProgram, WithNoneBesideTheProgramTheUsersOwnIsRead) {
+    if (sys::GetUserPresetFolder().IsEmpty())
+        GTEST_SKIP() << "this system keeps presets beside the program only";
+    const std::string own = UserConfig() + "/orvane";
+    fs::create_directories(own);
+    std::ofstream(own + "/Vezuz.szp", std::ios::binary) << "own *.gif owndest";
+    struct Where {
+        const char* name;
+        void (*beside)();
+        const char* copyDest; // null: nothing applied
+    };
+    const Where cases[] = {
+        {"none beside: the user's own", [] {}, "owndest"},
+        {"one beside: that one", [] { WritePreset("work *.png dest"); }, "dest"},
+        // One that is there but cannot be read is not passed over for another.
+        {"an unreadable one beside: none", [] { fs::create_directory(PresetPath()); }, nullptr},
+    };
+    for (const Where& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.beside();
+        const presettest::Report report = Run();
+        if (c.copyDest == nullptr) {
+            ExpectNothingApplied(report);
+        } else {
+            EXPECT_EQ(report.copyDest, c.copyDest);
+            EXPECT_EQ(report.extFilter, c.copyDest == std::string("dest") ? "*.png" : "*.gif");
+        }
+        TearDown();
+    }
+    fs::remove_all(UserConfig());
 }
 
 TEST_F(PresetBesideProgram, AFileThatCannotBeReadAppliesNothing) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <pwd.h>
@@ -99,6 +100,34 @@ uint32_t GetModuleFileNameA(void*, char* buffer, uint32_t size) {
     return whole < size ? static_cast<uint32_t>(whole) : size;
 }
 
-int _mkdir(const char* folder) { return folder != nullptr && mkdir(folder, 0777) == 0 ? 0 : -1; }
+CString GetUserPresetFolder() {
+    // A relative XDG_CONFIG_HOME is to be ignored, as an unset one; without a home there is
+    // no such folder.
+    CString base;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            const struct passwd* entry = getpwuid(geteuid());
+            home = entry != nullptr ? entry->pw_dir : nullptr;
+        }
+        if (home == nullptr || home[0] != '/')
+            return CString();
+        base = home;
+        if (base.Right(1) != "/")
+            base += "/";
+        base += ".config";
+    }
+    if (base.Right(1) != "/")
+        base += "/";
+    base += "orvane/";
+    return base;
+}
+
+int _mkdir(const char* folder) {
+    return folder != nullptr && mkdir(folder, 0777) == 0 ? 0 : -1;
+}
 
 } // namespace sys

@@ -52,6 +52,8 @@ uint32_t GetModuleFileNameA(void* module, char* buffer, uint32_t size) {
     return length;
 }
 
+CString GetUserPresetFolder() { return CString(); }
+
 int _mkdir(const char* folder) {
     return folder != nullptr ? ::_mkdir(folder) : -1;
 }

@@ -7,9 +7,14 @@
 // buttons and automatic checkboxes (BM_CLICK flips the mark, then BN_CLICKED reaches the
 // dialog); list boxes (sorted insertion, LB_INITSTORAGE, LB_GETTEXT/LEN, LB_GETCOUNT,
 // LB_RESETCONTENT); the progress bar (16-bit range, step, position, STEPIT wrapping past the
-// maximum to the minimum by the overshoot). Message boxes are recorded, not shown, and
-// answered with IDOK.
-// The process's end is reported by throwing ProcessExit instead of being taken.
+// maximum to the minimum by the overshoot). Message boxes are recorded; the model's own
+// session (session_model.cpp) shows none and answers IDOK.
+// The process's end is reported by throwing ProcessExit instead of being taken
+// (exit_model.cpp).
+//
+// The controls are shared with the Qt backend (platform/toolkit/qt), which shows them in
+// widgets: the state stays here, where the headless tests prove it, and the view learns of
+// each change through the View* functions below, which every session part defines.
 #pragma once
 
 #include "platform/cstring.h"
@@ -34,6 +39,7 @@ struct Window {
     CString text;
     uint32_t style = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
+    int resourceId = 0; // the icon an icon control shows
     std::vector<std::unique_ptr<Window>> children;
 
     // Buttons.
@@ -50,6 +56,8 @@ struct Window {
     // Painting: the redraw flag (WM_SETREDRAW) and how often the window was invalidated.
     bool redraw = true;
     int invalidations = 0;
+    // The session's own object for this window (the Qt backend's widget), or null.
+    void* view = nullptr;
 
     bool IsSortedList() const;
     bool IsAutoCheckbox() const;
@@ -72,6 +80,24 @@ struct MessageBoxRecord {
 
 // Every message box shown since the last Reset, in order.
 std::vector<MessageBoxRecord>& MessageBoxes();
+
+// ---- the session's part: a view of the controls --------------------------------------------
+// What changed in a control.
+enum class Change { Text, Check, Entries, Redraw, Progress };
+// The dialog's window has been built from its template; its initialisation has not run yet.
+void ViewOpened(CDialog& dialog, Window& window);
+// The dialog's initialisation has run: the window is ready to be seen.
+void ViewShown(CDialog& dialog);
+// The control's state changed (called after every change, so it must be cheap).
+void ViewChanged(Window& control, Change change);
+// The window is about to be destroyed.
+void ViewClosing(CDialog& dialog, Window& window);
+
+// Builds the dialog's window from its template (ViewOpened included) without running its
+// initialisation; false when there is no template. For the sessions' modal runs.
+bool CreateWindowOf(CDialog& dialog);
+// The script set for the next modal run, taken (the next run has none unless one is set).
+std::function<void(CDialog&)> TakeModalScript();
 
 // What the next modal run does once its dialog is initialised; without a script the loop
 // ends at once and DoModal returns -1, as if the window had gone.
@@ -97,14 +123,14 @@ int Check(const CWnd& dialog, int id);
 // The window of a handle, for tests that look beneath the wrappers.
 Window* FromHandle(void* handle);
 
-// ---- the scripted file picker (platform/toolkit/model/filedialog_model.cpp) ----------------------
-// Each picker that opens takes the next answer a test queued, in order; with none left the
-// user cancels. Every request is kept so that a test can read what the picker was asked.
+// ---- the scripted file picker (platform/toolkit/model/filedialog_model.cpp)
+// ---------------------- Each picker that opens takes the next answer a test queued, in order; with
+// none left the user cancels. Every request is kept so that a test can read what the picker was
+// asked.
 
 // The user chooses these names in the folder, in the picker's order (one name: one file).
 // `unrepresentable` more were chosen whose names the ANSI code page cannot hold.
-void PickFiles(const CString& folder, const std::vector<CString>& names,
-               int unrepresentable = 0);
+void PickFiles(const CString& folder, const std::vector<CString>& names, int unrepresentable = 0);
 // The user chooses the file of this full path.
 void PickPath(const CString& path);
 // The user cancels or closes the picker.

@@ -1,4 +1,7 @@
-// The model toolkit backend: dialogs and controls as plain objects (see model.h).
+// The model's controls: dialogs and controls as plain objects (see model.h). They are the
+// state every backend built on them talks to; what differs is the session around them (the
+// modal run, message boxes, painting, the process's end), which each such backend has in a
+// file of its own: session_model.cpp here, platform/toolkit/qt/ for the desktop view.
 #include "platform/toolkit/model/model.h"
 
 #include "platform/backend.h"
@@ -15,11 +18,6 @@ namespace {
 std::map<const CDialog*, std::unique_ptr<Window>>& OpenWindows() {
     static std::map<const CDialog*, std::unique_ptr<Window>> windows;
     return windows;
-}
-
-std::function<void(CDialog&)>& Script() {
-    static std::function<void(CDialog&)> script;
-    return script;
 }
 
 std::unique_ptr<Window> Build(const res::DialogTemplate& layout, CDialog& dialog) {
@@ -39,6 +37,7 @@ std::unique_ptr<Window> Build(const res::DialogTemplate& layout, CDialog& dialog
         child->className = control.className;
         child->text = control.text;
         child->style = control.style;
+        child->resourceId = control.resourceId;
         child->x = control.x;
         child->y = control.y;
         child->cx = control.cx;
@@ -48,28 +47,50 @@ std::unique_ptr<Window> Build(const res::DialogTemplate& layout, CDialog& dialog
     return window;
 }
 
-bool Create(CDialog& dialog) {
-    const res::DialogTemplate* layout = res::FindDialogTemplate(static_cast<int>(dialog.GetTemplateId()));
+} // namespace
+
+std::function<void(CDialog&)>& Script() {
+    static std::function<void(CDialog&)> script;
+    return script;
+}
+
+std::function<void(CDialog&)> TakeModalScript() {
+    std::function<void(CDialog&)> script = std::move(Script());
+    Script() = nullptr;
+    return script;
+}
+
+bool CreateWindowOf(CDialog& dialog) {
+    const res::DialogTemplate* layout =
+        res::FindDialogTemplate(static_cast<int>(dialog.GetTemplateId()));
     if (layout == nullptr)
         return false;
     std::unique_ptr<Window>& slot = OpenWindows()[&dialog];
     slot = Build(*layout, dialog);
     dialog.m_hWnd = slot.get();
+    ViewOpened(dialog, *slot);
     return true;
 }
+
+namespace {
 
 intptr_t ListMessage(Window& list, UINT message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
     case LB_ADDSTRING: {
         const char* text = reinterpret_cast<const char*>(lParam);
         const CString entry(text ? text : "");
-        return list.IsSortedList() ? list.entries.Insert(entry) : list.entries.Append(entry);
+        const int index =
+            list.IsSortedList() ? list.entries.Insert(entry) : list.entries.Append(entry);
+        ViewChanged(list, Change::Entries);
+        return index;
     }
     case LB_RESETCONTENT:
         list.entries.Clear();
+        ViewChanged(list, Change::Entries);
         return 0;
     case WM_SETREDRAW:
         list.redraw = wParam != 0;
+        ViewChanged(list, Change::Redraw);
         return 0;
     case LB_GETCOUNT:
         return list.entries.Count();
@@ -105,6 +126,7 @@ intptr_t ProgressMessage(Window& bar, UINT message, uintptr_t wParam, intptr_t l
             bar.pos = bar.rangeLow;
         if (bar.pos > bar.rangeHigh)
             bar.pos = bar.rangeHigh;
+        ViewChanged(bar, Change::Progress);
         return previous;
     }
     case PBM_SETSTEP: {
@@ -120,6 +142,7 @@ intptr_t ProgressMessage(Window& bar, UINT message, uintptr_t wParam, intptr_t l
         if (pos > bar.rangeHigh)
             pos = bar.rangeHigh;
         bar.pos = pos;
+        ViewChanged(bar, Change::Progress);
         return previous;
     }
     case PBM_STEPIT: {
@@ -138,6 +161,7 @@ intptr_t ProgressMessage(Window& bar, UINT message, uintptr_t wParam, intptr_t l
         else if (span <= 0)
             pos = high;
         bar.pos = static_cast<int>(pos);
+        ViewChanged(bar, Change::Progress);
         return previous;
     }
     case PBM_GETPOS:
@@ -158,7 +182,9 @@ intptr_t ProgressMessage(Window& bar, UINT message, uintptr_t wParam, intptr_t l
 
 } // namespace
 
-bool Window::IsSortedList() const { return (style & LBS_SORT) != 0; }
+bool Window::IsSortedList() const {
+    return (style & LBS_SORT) != 0;
+}
 
 bool Window::IsAutoCheckbox() const {
     return className == "Button" && (style & 0x0F) == BS_AUTOCHECKBOX;
@@ -186,15 +212,23 @@ std::vector<MessageBoxRecord>& MessageBoxes() {
     return boxes;
 }
 
-void SetModalScript(std::function<void(CDialog&)> script) { Script() = std::move(script); }
+void SetModalScript(std::function<void(CDialog&)> script) {
+    Script() = std::move(script);
+}
 
 void Open(CDialog& dialog) {
-    if (Create(dialog))
+    if (CreateWindowOf(dialog)) {
         dialog.HandleInitDialog();
+        ViewShown(dialog);
+    }
 }
 
 void Close(CDialog& dialog) {
-    OpenWindows().erase(&dialog);
+    auto open = OpenWindows().find(&dialog);
+    if (open != OpenWindows().end()) {
+        ViewClosing(dialog, *open->second);
+        OpenWindows().erase(open);
+    }
     dialog.m_hWnd = nullptr;
 }
 
@@ -204,7 +238,9 @@ void Reset() {
     ResetPicker();
 }
 
-Window* FromHandle(void* handle) { return static_cast<Window*>(handle); }
+Window* FromHandle(void* handle) {
+    return static_cast<Window*>(handle);
+}
 
 Window* Find(const CWnd& dialog, int id) {
     return FromHandle(backend::Child(dialog.m_hWnd, id));
@@ -215,9 +251,13 @@ CString Text(const CWnd& dialog, int id) {
     return window ? window->text : CString();
 }
 
-void SetText(CWnd& dialog, int id, const char* text) { dialog.SetDlgItemText(id, text); }
+void SetText(CWnd& dialog, int id, const char* text) {
+    dialog.SetDlgItemText(id, text);
+}
 
-void Click(CWnd& dialog, int id) { dialog.SendDlgItemMessage(id, BM_CLICK); }
+void Click(CWnd& dialog, int id) {
+    dialog.SendDlgItemMessage(id, BM_CLICK);
+}
 
 std::vector<CString> Entries(const CWnd& dialog, int id) {
     std::vector<CString> entries;
@@ -260,6 +300,7 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
             // buttons: 2 (or any larger value) checks a two-state box, a push button stays 0.
             const uintptr_t highest = static_cast<uintptr_t>(window->MaxCheckState());
             window->check = static_cast<int>(wParam > highest ? highest : wParam);
+            model::ViewChanged(*window, model::Change::Check);
             return 0;
         }
         case BM_GETCHECK:
@@ -269,6 +310,7 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
                 window->check = window->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
             else if ((window->style & 0x0F) == 0x06) // BS_AUTO3STATE: 0, 1, 2, 0, ...
                 window->check = (window->check + 1) % 3;
+            model::ViewChanged(*window, model::Change::Check);
             if (window->parent != nullptr)
                 Send(window->parent, WM_COMMAND,
                      MAKEWPARAM(static_cast<uint16_t>(window->id), BN_CLICKED),
@@ -282,8 +324,10 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void SetText(Handle handle, const char* text) {
-    if (Window* window = model::FromHandle(handle))
+    if (Window* window = model::FromHandle(handle)) {
         window->text = text;
+        model::ViewChanged(*window, model::Change::Text);
+    }
 }
 
 CString GetText(Handle handle) {
@@ -302,42 +346,12 @@ Handle Child(Handle dialog, int id) {
     return nullptr;
 }
 
-intptr_t RunModal(CDialog& dialog, Handle) {
-    if (!model::Create(dialog))
-        return -1;
-    dialog.HandleInitDialog();
-    std::function<void(CDialog&)> script = std::move(model::Script());
-    model::Script() = nullptr;
-    // The window goes with the run however it ends, a reported process end included.
-    struct Closer {
-        CDialog& dialog;
-        ~Closer() { model::Close(dialog); }
-    } closer{dialog};
-    if (script)
-        script(dialog);
-    return dialog.GetModalResult();
-}
-
-void EndModal(CDialog&, int) {}
-
-int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
-    model::MessageBoxes().push_back(model::MessageBoxRecord{text, caption, type, owner});
-    return IDOK;
-}
-
-void Invalidate(Handle handle, bool) {
-    if (Window* window = model::FromHandle(handle))
-        ++window->invalidations;
-}
-
-void RegisterRestart(uint32_t) {}
-
 } // namespace backend
 
 namespace sys {
 
-void exit(int status) { throw model::ProcessExit{status}; }
-
-BOOL InitCommonControlsEx(uint32_t, uint32_t) { return TRUE; }
+BOOL InitCommonControlsEx(uint32_t, uint32_t) {
+    return TRUE;
+}
 
 } // namespace sys

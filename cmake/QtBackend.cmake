@@ -1,0 +1,31 @@
+# The Linux desktop program `orvane`: the unchanged application and dialog over the Qt 6
+# Widgets toolkit backend and the POSIX system services (ORVANE_QT=ON, Linux only).
+#
+#   orvane_platform_qt        the model's controls shown in Qt widgets, QFileDialog as the
+#                             picker, the process's real end: what the program links
+#   orvane_platform_qt_rules  the same view with the model's scripted picker and its reported
+#                             end, so that the rule tables and benchmarks run through the view
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
+add_custom_command(
+    OUTPUT "${ORVANE_GENERATED_DIR}/main_icon.cpp"
+    COMMAND "${CMAKE_COMMAND}" -DIN=${CMAKE_SOURCE_DIR}/res/orvane.ico
+            -DOUT=${ORVANE_GENERATED_DIR}/main_icon.cpp -DSYMBOL=kMainIcon
+            -P "${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake"
+    DEPENDS res/orvane.ico cmake/EmbedFile.cmake
+    COMMENT "Embedding icon 128 for the Qt window")
+
+set(ORVANE_QT_COMMON ${ORVANE_MODEL_CONTROLS} ${ORVANE_QT_VIEW}
+    "${ORVANE_GENERATED_DIR}/dialog_templates.cpp" "${ORVANE_GENERATED_DIR}/main_icon.cpp")
+
+add_library(orvane_platform_qt STATIC ${ORVANE_QT_COMMON} ${ORVANE_QT_DESKTOP})
+target_link_libraries(orvane_platform_qt PUBLIC orvane_platform_shared Qt6::Widgets)
+
+add_library(orvane_platform_qt_rules STATIC ${ORVANE_QT_COMMON} ${ORVANE_MODEL_SCRIPTED})
+target_link_libraries(orvane_platform_qt_rules PUBLIC orvane_platform_shared Qt6::Widgets)
+
+# The application object is compiled into the program itself, as on Windows: nothing refers
+# to it by name.
+add_executable(orvane app/main.cpp app/orvane_app.cpp)
+target_link_libraries(orvane PRIVATE orvane_core orvane_platform_qt)
+install(TARGETS orvane RUNTIME DESTINATION bin)

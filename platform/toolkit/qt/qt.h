@@ -1,0 +1,39 @@
+// The Qt backend: the model's controls (platform/toolkit/model) shown in Qt Widgets, with a
+// Qt event loop for the modal run, QMessageBox for message boxes and QFileDialog for the
+// picker. The controls stay the state the handlers talk to; the widgets show it and feed the
+// user's typing and clicks back into it, so the desktop behaves as the headless tests prove.
+//
+// What it supports: the 30 controls of a dialog template at their places, turned from dialog
+// units into pixels from the dialog font as the system does; edits (typing goes back into
+// the control), labels, group boxes, the icon, push buttons and automatic checkboxes (a click
+// goes through the control's BM_CLICK), sorted lists shown straight from the control's
+// entries, the progress bar. Keys reach the focused widget alone: Tab moves no focus, Enter
+// and Escape do nothing at window level; the window's close arrives as IDCANCEL. While a
+// handler runs, painting goes on about every 30 ms and input waits, as with the system's
+// queue.
+//
+// This header is what tests and benchmarks use to drive the window as a user does.
+#pragma once
+
+class CDialog;
+class QWidget;
+
+namespace qtview {
+
+// The dialog's top-level widget, or null while it has no window.
+QWidget* WindowOf(const CDialog& dialog);
+// The widget that shows the control of that identifier, or null.
+QWidget* ControlOf(const CDialog& dialog, int id);
+// Brings every widget of the dialog up to date with its control at once.
+void SyncNow(const CDialog& dialog);
+
+// Message boxes are accepted as soon as they show (for the rule tables run through this
+// backend; a person always answers them).
+void SetAutoAnswer(bool on);
+// The picker is always Qt's own dialog, never the desktop's (for tests that fill it in).
+void SetQtOwnPicker(bool on);
+// Receives a description whenever a window, as it closes, shows something other than its
+// controls hold.
+void SetMismatchReporter(void (*report)(const char* what));
+
+} // namespace qtview

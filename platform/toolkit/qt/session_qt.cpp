@@ -1,0 +1,216 @@
+// The Qt backend's session: the application object, the modal run as a Qt event loop with the
+// window, message boxes as QMessageBox, and painting while a handler runs.
+#include "platform/backend.h"
+#include "platform/toolkit.h"
+#include "platform/toolkit/qt/qt.h"
+#include "platform/toolkit/qt/view_qt.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace qtview {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A handler that runs for long (a rename run of many files) still shows its progress: about
+// this often the windows are brought up to date and painted. Input is left queued until the
+// handler returns, as the system's queue keeps it; other events (the desktop's "are you
+// alive" pings among them) are answered, so the window is never taken for hung.
+constexpr auto kPaintInterval = std::chrono::milliseconds(30);
+
+int g_handlerDepth = 0;
+bool g_pumping = false;
+Clock::time_point g_lastPaint;
+bool g_autoAnswer = false;
+void (*g_reportMismatch)(const char*) = nullptr;
+
+std::vector<View*>& Views() {
+    static std::vector<View*> views;
+    return views;
+}
+
+View* ViewOf(const CDialog& dialog) {
+    model::Window* window = model::FromHandle(dialog.m_hWnd);
+    if (window == nullptr || window->view == nullptr)
+        return nullptr;
+    return static_cast<Control*>(window->view)->view;
+}
+
+void PaintWhileBusy() {
+    if (g_pumping || QCoreApplication::instance() == nullptr)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (now - g_lastPaint < kPaintInterval)
+        return;
+    g_pumping = true;
+    for (View* view : Views())
+        view->Sync();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    g_pumping = false;
+    g_lastPaint = Clock::now();
+}
+
+} // namespace
+
+void EnsureApplication() {
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    // The program reads no command line; the application object lives as long as the
+    // process, which ends inside a handler.
+    static int argc = 1;
+    static char name[] = "orvane";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+QWidget* WidgetOf(void* handle) {
+    model::Window* window = model::FromHandle(handle);
+    if (window == nullptr || window->view == nullptr)
+        return nullptr;
+    QWidget* widget = static_cast<Control*>(window->view)->widget;
+    return widget != nullptr ? widget->window() : nullptr;
+}
+
+bool InHandler() {
+    return g_handlerDepth > 0;
+}
+void EnterHandler() {
+    if (g_handlerDepth++ == 0)
+        g_lastPaint = Clock::now();
+}
+void LeaveHandler() {
+    --g_handlerDepth;
+}
+bool Pumping() {
+    return g_pumping;
+}
+
+QWidget* WindowOf(const CDialog& dialog) {
+    return ViewOf(dialog);
+}
+
+QWidget* ControlOf(const CDialog& dialog, int id) {
+    View* view = ViewOf(dialog);
+    return view != nullptr ? view->ControlWidget(id) : nullptr;
+}
+
+void SyncNow(const CDialog& dialog) {
+    if (View* view = ViewOf(dialog))
+        view->Sync();
+}
+
+void SetAutoAnswer(bool on) {
+    g_autoAnswer = on;
+}
+
+void SetMismatchReporter(void (*report)(const char*)) {
+    g_reportMismatch = report;
+}
+
+} // namespace qtview
+
+namespace model {
+
+void ViewOpened(CDialog& dialog, Window& window) {
+    qtview::EnsureApplication();
+    qtview::Views().push_back(new qtview::View(dialog, window));
+}
+
+void ViewShown(CDialog& dialog) {
+    if (qtview::View* view = qtview::ViewOf(dialog))
+        view->ShowWindow();
+}
+
+void ViewChanged(Window& control, Change) {
+    if (control.view == nullptr)
+        return;
+    auto* shown = static_cast<qtview::Control*>(control.view);
+    shown->view->MarkDirty(*shown);
+    qtview::PaintWhileBusy();
+}
+
+void ViewClosing(CDialog& dialog, Window&) {
+    qtview::View* view = qtview::ViewOf(dialog);
+    if (view == nullptr)
+        return;
+    view->Sync();
+    if (qtview::g_reportMismatch != nullptr) {
+        const std::string problems = view->Mismatch();
+        if (!problems.empty())
+            qtview::g_reportMismatch(problems.c_str());
+    }
+    auto& views = qtview::Views();
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+    if (view->loop != nullptr)
+        view->loop->exit(0);
+    delete view;
+}
+
+} // namespace model
+
+namespace backend {
+
+intptr_t RunModal(CDialog& dialog, Handle) {
+    if (!model::CreateWindowOf(dialog))
+        return -1;
+    dialog.HandleInitDialog();
+    model::ViewShown(dialog);
+    std::function<void(CDialog&)> script = model::TakeModalScript();
+    // The window goes with the run however it ends.
+    struct Closer {
+        CDialog& dialog;
+        ~Closer() { model::Close(dialog); }
+    } closer{dialog};
+    if (script) {
+        script(dialog);
+    } else if (qtview::View* view = qtview::ViewOf(dialog)) {
+        if (dialog.GetModalResult() == -1) {
+            QEventLoop loop;
+            view->loop = &loop;
+            loop.exec();
+            if (qtview::ViewOf(dialog) == view)
+                view->loop = nullptr;
+        }
+    }
+    return dialog.GetModalResult();
+}
+
+void EndModal(CDialog& dialog, int) {
+    if (qtview::View* view = qtview::ViewOf(dialog)) {
+        if (view->loop != nullptr)
+            view->loop->exit(0);
+    }
+}
+
+int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
+    model::MessageBoxes().push_back(model::MessageBoxRecord{text, caption, type, owner});
+    qtview::EnsureApplication();
+    const QMessageBox::Icon icon =
+        (type & 0xF0) == MB_ICONINFORMATION ? QMessageBox::Information : QMessageBox::NoIcon;
+    QMessageBox box(icon, QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text),
+                    QMessageBox::Ok, qtview::WidgetOf(owner));
+    box.setTextFormat(Qt::PlainText);
+    if (qtview::g_autoAnswer)
+        QTimer::singleShot(0, &box, &QMessageBox::accept);
+    box.exec();
+    return IDOK;
+}
+
+void Invalidate(Handle handle, bool) {
+    model::Window* window = model::FromHandle(handle);
+    if (window == nullptr)
+        return;
+    ++window->invalidations;
+    model::ViewChanged(*window, model::Change::Redraw);
+}
+
+void RegisterRestart(uint32_t) {}
+
+} // namespace backend

@@ -1,0 +1,423 @@
+// The Qt backend's window: builds the widgets from the model's controls, keeps them showing
+// the controls' state, and turns the user's typing and clicks into the controls' own changes
+// and messages.
+#include "platform/toolkit/qt/view_qt.h"
+
+#include "platform/backend.h"
+#include "platform/dialog_template.h"
+#include "platform/toolkit.h"
+#include "resource.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImageReader>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+#include <cstdio>
+
+namespace res {
+// The icon file of resource 128, embedded at build time (res/orvane.ico).
+extern const unsigned char kMainIcon[];
+extern const size_t kMainIconSize;
+} // namespace res
+
+namespace qtview {
+
+namespace {
+
+QString Decode(const CString& text) {
+    return QString::fromLocal8Bit(text.GetString(), text.GetLength());
+}
+
+CString Encode(const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    return CString(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
+// MulDiv as the system rounds it: to the nearest, halves away from zero.
+int Scale(int value, int numerator, int denominator) {
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : (product - half) / denominator);
+}
+
+// The dialog font: the template's face where the system has it, else a packaged Japanese
+// face with the same characters, at the template's size.
+QFont DialogFont(const res::DialogTemplate& layout) {
+    QFont font;
+    font.setFamilies({QString::fromUtf8(layout.fontName), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
+    font.setPointSize(layout.pointSize > 0 ? layout.pointSize : 9);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+// The dialog base units of a font, as the system derives them: the average width of the 52
+// Latin letters, rounded, and the font's height.
+QSize BaseUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return QSize((letters / 26 + 1) / 2, metrics.height());
+}
+
+QIcon IconOf(int resourceId) {
+    QIcon icon;
+    if (resourceId != IDR_MAINFRAME)
+        return icon;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(res::kMainIcon),
+                                               static_cast<qsizetype>(res::kMainIconSize));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    for (int i = 0; i < reader.imageCount() || i == 0; ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+uint32_t ButtonKind(const model::Window& control) {
+    return control.style & 0x0F;
+}
+
+bool IsCheckBox(const model::Window& control) {
+    return ButtonKind(control) == BS_CHECKBOX || ButtonKind(control) == BS_AUTOCHECKBOX;
+}
+
+} // namespace
+
+// ---- the list -------------------------------------------------------------------------------
+
+int ListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_shown;
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_shown)
+        return QVariant();
+    const CString* entry = m_list.entries.At(index.row());
+    return entry != nullptr ? QVariant(Decode(*entry)) : QVariant();
+}
+
+void ListModel::Refresh() {
+    beginResetModel();
+    m_shown = m_list.entries.Count();
+    endResetModel();
+}
+
+// ---- the window -----------------------------------------------------------------------------
+
+View::View(CDialog& dialog, model::Window& root)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_dialog(dialog), m_root(root) {
+    m_self.model = &root;
+    m_self.widget = this;
+    m_self.view = this;
+    root.view = &m_self;
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    Build();
+}
+
+View::~View() {
+    m_root.view = nullptr;
+    for (const auto& control : m_controls)
+        control->model->view = nullptr;
+}
+
+void View::Build() {
+    const res::DialogTemplate* layout =
+        res::FindDialogTemplate(static_cast<int>(m_dialog.GetTemplateId()));
+    const QFont font = layout != nullptr ? DialogFont(*layout) : QFont();
+    setFont(font);
+    const QSize units = BaseUnits(font);
+    auto pixels = [&](int x, int y, int cx, int cy) {
+        return QRect(Scale(x, units.width(), 4), Scale(y, units.height(), 8),
+                     Scale(cx, units.width(), 4), Scale(cy, units.height(), 8));
+    };
+    setFixedSize(pixels(0, 0, m_root.cx, m_root.cy).size());
+    const QIcon windowIcon = IconOf(IDR_MAINFRAME);
+    setWindowIcon(windowIcon);
+
+    std::vector<QWidget*> groups;
+    int index = 0;
+    for (const auto& child : m_root.children) {
+        model::Window& control = *child;
+        auto entry = std::make_unique<Control>();
+        entry->model = &control;
+        entry->view = this;
+        QWidget* widget = nullptr;
+        const QString text = Decode(control.text);
+        if (control.className == "Button" && ButtonKind(control) == BS_GROUPBOX) {
+            auto* box = new QGroupBox(text, this);
+            // A frame drawn behind the controls it surrounds; clicks go through to them.
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->setFocusPolicy(Qt::NoFocus);
+            groups.push_back(box);
+            widget = box;
+        } else if (control.className == "Button" && IsCheckBox(control)) {
+            auto* box = new QCheckBox(text, this);
+            Control* self = entry.get();
+            connect(box, &QAbstractButton::clicked, this, [this, self] { Click(*self); });
+            widget = box;
+        } else if (control.className == "Button") {
+            auto* button = new QPushButton(text, this);
+            // No default button: Enter presses nothing.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            Control* self = entry.get();
+            connect(button, &QAbstractButton::clicked, this, [this, self] { Click(*self); });
+            widget = button;
+        } else if (control.className == "Edit") {
+            auto* edit = new QLineEdit(text, this);
+            edit->setFrame((control.style & WS_BORDER) != 0);
+            edit->setReadOnly((control.style & ES_READONLY) != 0);
+            if ((control.style & ES_READONLY) != 0 && (control.style & WS_BORDER) == 0) {
+                // A read-only edit without a border reads as a label of the window's colour.
+                QPalette palette = edit->palette();
+                palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+                edit->setPalette(palette);
+            }
+            model::Window* target = &control;
+            // What the user types is the control's text at once, as in the system's edit.
+            connect(edit, &QLineEdit::textEdited, this,
+                    [target](const QString& typed) { target->text = Encode(typed); });
+            widget = edit;
+        } else if (control.className == "ListBox") {
+            auto* list = new QListView(this);
+            entry->list = new ListModel(control, list);
+            list->setModel(entry->list);
+            list->setUniformItemSizes(true);
+            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            list->setSelectionMode(
+                (control.style & LBS_EXTENDEDSEL) != 0   ? QAbstractItemView::ExtendedSelection
+                : (control.style & LBS_MULTIPLESEL) != 0 ? QAbstractItemView::MultiSelection
+                                                         : QAbstractItemView::SingleSelection);
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list->setFrameShape((control.style & WS_BORDER) != 0 ? QFrame::StyledPanel
+                                                                 : QFrame::NoFrame);
+            widget = list;
+        } else if (control.className == "msctls_progress32") {
+            auto* bar = new QProgressBar(this);
+            bar->setTextVisible(false);
+            bar->setFocusPolicy(Qt::NoFocus);
+            widget = bar;
+        } else if (control.className == "Static" && (control.style & 0x1F) == SS_ICON) {
+            auto* label = new QLabel(this);
+            const QIcon icon = IconOf(control.resourceId);
+            // The system sizes an icon control to the icon, 32 by 32.
+            label->setPixmap(icon.pixmap(QSize(32, 32)));
+            label->setFocusPolicy(Qt::NoFocus);
+            widget = label;
+        } else {
+            auto* label = new QLabel(text, this);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setTextFormat(Qt::PlainText);
+            label->setFocusPolicy(Qt::NoFocus);
+            widget = label;
+        }
+        QRect place = pixels(control.x, control.y, control.cx, control.cy);
+        if (control.className == "Static" && (control.style & 0x1F) == SS_ICON)
+            place.setSize(QSize(32, 32));
+        widget->setGeometry(place);
+        widget->setFont(font);
+        widget->setObjectName(control.id != IDC_STATIC ? QString::number(control.id)
+                                                       : QStringLiteral("static%1").arg(index));
+        if ((control.style & WS_TABSTOP) == 0 && widget->focusPolicy() != Qt::NoFocus)
+            widget->setFocusPolicy(Qt::ClickFocus);
+        entry->widget = widget;
+        control.view = entry.get();
+        m_controls.push_back(std::move(entry));
+        ++index;
+    }
+    // Group boxes lie beneath the controls they frame.
+    for (QWidget* group : groups)
+        group->lower();
+
+    // Without a window manager nothing else turns Alt+F4 into the close command.
+    auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    altF4->setContext(Qt::WindowShortcut);
+    connect(altF4, &QShortcut::activated, this, [this] { close(); });
+}
+
+QWidget* View::ControlWidget(int id) const {
+    for (const auto& control : m_controls) {
+        if (control->model->id == id)
+            return control->widget;
+    }
+    return nullptr;
+}
+
+void View::MarkDirty(Control& control) {
+    control.dirty = true;
+    PostSync();
+}
+
+void View::PostSync() {
+    if (m_syncPosted)
+        return;
+    m_syncPosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { Sync(); }, Qt::QueuedConnection);
+}
+
+void View::Sync() {
+    m_syncPosted = false;
+    if (m_self.dirty) {
+        m_self.dirty = false;
+        setWindowTitle(Decode(m_root.text));
+    }
+    for (const auto& control : m_controls) {
+        if (control->dirty)
+            Apply(*control);
+    }
+}
+
+void View::Apply(Control& control) {
+    const model::Window& state = *control.model;
+    if (control.list != nullptr) {
+        // A list with its redraw off keeps what it shows until redraw is back on.
+        if (!state.redraw)
+            return;
+        control.dirty = false;
+        control.list->Refresh();
+        return;
+    }
+    control.dirty = false;
+    QWidget* widget = control.widget;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        const QString text = Decode(state.text);
+        if (edit->text() != text) {
+            edit->setText(text);
+            // The system's edit shows a new text from its start.
+            edit->setCursorPosition(0);
+        }
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        box->setText(Decode(state.text));
+        box->setChecked(state.check == BST_CHECKED);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setText(Decode(state.text));
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(Decode(state.text));
+    } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        // An empty range shows an empty bar (Qt would show its busy animation).
+        if (state.rangeHigh > state.rangeLow) {
+            bar->setRange(state.rangeLow, state.rangeHigh);
+            bar->setValue(state.pos);
+        } else {
+            bar->setRange(0, 1);
+            bar->setValue(0);
+        }
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->pixmap().isNull())
+            label->setText(Decode(state.text));
+    }
+}
+
+void View::ShowWindow() {
+    Sync();
+    if (QScreen* here = screen()) {
+        const QRect area = here->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    // The focus goes to the first control with a tab stop, as the dialog's initialisation
+    // returning TRUE asks.
+    for (const auto& control : m_controls) {
+        if ((control->model->style & WS_TABSTOP) != 0 &&
+            control->widget->focusPolicy() != Qt::NoFocus) {
+            control->widget->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+}
+
+void View::Click(Control& control) {
+    EnterHandler();
+    backend::Send(control.model, BM_CLICK, 0, 0);
+    LeaveHandler();
+    // The control's state wins over what the widget did by itself (a check box's mark).
+    MarkDirty(control);
+    if (m_closePending && !InHandler()) {
+        m_closePending = false;
+        CloseCommand();
+    }
+}
+
+void View::CloseCommand() {
+    EnterHandler();
+    backend::Send(&m_root, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    LeaveHandler();
+}
+
+void View::closeEvent(QCloseEvent* event) {
+    // The window stays until the dialog ends it; its close command is IDCANCEL. While a
+    // handler runs it waits, as the system's message would in the queue.
+    event->ignore();
+    if (InHandler() || Pumping()) {
+        m_closePending = true;
+        return;
+    }
+    CloseCommand();
+}
+
+std::string View::Mismatch() const {
+    std::string problems;
+    auto report = [&](const model::Window& control, const char* what) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "control %d: %s; ", control.id, what);
+        problems += line;
+    };
+    if (windowTitle() != Decode(m_root.text))
+        report(m_root, "the title differs");
+    for (const auto& control : m_controls) {
+        const model::Window& state = *control->model;
+        QWidget* widget = control->widget;
+        if (control->list != nullptr) {
+            if (!state.redraw)
+                continue;
+            if (control->list->Shown() != state.entries.Count()) {
+                report(state, "the list shows another number of entries");
+                continue;
+            }
+            for (int row = 0; row < state.entries.Count(); ++row) {
+                if (control->list->data(control->list->index(row), Qt::DisplayRole).toString() !=
+                    Decode(*state.entries.At(row))) {
+                    report(state, "a list entry differs");
+                    break;
+                }
+            }
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            if (edit->text() != Decode(state.text))
+                report(state, "the edit's text differs");
+        } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            if (box->isChecked() != (state.check == BST_CHECKED))
+                report(state, "the check mark differs");
+        } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+            const bool empty = state.rangeHigh <= state.rangeLow;
+            if (!empty && (bar->minimum() != state.rangeLow || bar->maximum() != state.rangeHigh ||
+                           bar->value() != state.pos))
+                report(state, "the progress bar differs");
+        }
+    }
+    return problems;
+}
+
+} // namespace qtview
