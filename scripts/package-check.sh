@@ -167,9 +167,11 @@ run_and_close() {
     local what="$1" shot="$2"
     shift 2
     local folder="$work/run-$RANDOM" pid window title geometry width height status
-    mkdir -p "$folder/home"
+    mkdir -p "$folder/home" "$folder/runtime"
+    chmod 700 "$folder/runtime"
     (cd "$folder" && exec env HOME="$folder/home" XDG_CONFIG_HOME="$folder/home/.config" \
-        LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$@") >"$folder/log" 2>&1 &
+        XDG_RUNTIME_DIR="$folder/runtime" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$@") \
+        >"$folder/log" 2>&1 &
     pid=$!
     window=""
     for _ in $(seq 150); do

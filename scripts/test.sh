@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Linux debug build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Linux release build, the Windows cross build with its unit
-# tests and end-to-end flows under Wine in Xvfb, and a bounded fuzz run (and, once switched
-# on, a check that every tracked C++ file is formatted). Installs what it needs first. Exits
-# non-zero on the first failure.
+# tests and end-to-end flows under Wine in Xvfb, the packages made and tried (installed,
+# started and removed again: scripts/package-check.sh), and a bounded fuzz run (and, once
+# switched on, a check that every tracked C++ file is formatted). Installs what it needs
+# first. Exits non-zero on the first failure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
