@@ -111,6 +111,14 @@ add_custom_target(orvane_package_texts ALL DEPENDS ${ORVANE_GZIPPED})
 
 set(ORVANE_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/orvane")
 install(TARGETS orvane RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# A stripped install also drops the compilers' notes (.comment, .note), as Debian's own
+# packages do; plain strip keeps them.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/orvane\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 install(FILES packaging/linux/${ORVANE_APP_ID}.desktop
     DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/applications")
 install(FILES "${ORVANE_PACKAGING_DIR}/${ORVANE_APP_ID}.metainfo.xml"
