@@ -8,10 +8,16 @@ packages=(
     libgtest-dev googletest
     mingw-w64 wine wine64 xvfb imagemagick
     locales fonts-noto-cjk fonts-ipafont-gothic
+    qt6-base-dev qt6-qpa-plugins libgl-dev
     dpkg-dev lintian desktop-file-utils appstream unzip xdotool man-db
 )
+# Building and starting the program needs less than the tests: the native Linux program
+# (Qt 6 Widgets; its xcb and offscreen platform plugins; a Japanese font), or the Windows one
+# under Wine.
 if [ "${1:-}" = "--run" ]; then
-    # Building and starting the program needs less than the tests.
+    packages=(build-essential cmake ninja-build qt6-base-dev qt6-qpa-plugins libgl-dev
+        xvfb xauth fonts-ipafont-gothic)
+elif [ "${1:-}" = "--run-windows" ]; then
     packages=(cmake ninja-build mingw-w64 wine wine64 xvfb locales fonts-noto-cjk fonts-ipafont-gothic)
 fi
 
@@ -29,6 +35,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
     sudo_ env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
         "${missing[@]}" >/dev/null
+fi
+
+# The native program needs no particular locale.
+if [ "${1:-}" = "--run" ]; then
+    exit 0
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
