@@ -119,6 +119,11 @@ esac
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
 grep -q "<release version=\"$version\"" "$work/deb/usr/share/metainfo/org.orvane.Orvane.metainfo.xml" ||
     fail "the AppStream data has no release $version"
+changelog_version=$(dpkg-parsechangelog -l "$work/deb/usr/share/doc/orvane/changelog.gz" -S Version)
+[ "$changelog_version" = "$version" ] || fail "the changelog's last entry is $changelog_version"
+head -n1 "$work/deb/usr/share/doc/orvane/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
 
 lintian_status=0
 lintian --display-info --pedantic --fail-on error "$deb" >"$out/lintian.txt" 2>&1 || lintian_status=$?
