@@ -171,7 +171,8 @@ export DISPLAY=":$(head -n1 "$displayfile")"
 run_and_close() {
     local what="$1" shot="$2"
     shift 2
-    local folder="$work/run-$RANDOM" pid window title geometry width height status
+    local folder pid window title width height status
+    folder=$(mktemp -d "$work/run.XXXXXX")
     mkdir -p "$folder/home" "$folder/runtime"
     chmod 700 "$folder/runtime"
     (cd "$folder" && exec env HOME="$folder/home" XDG_CONFIG_HOME="$folder/home/.config" \

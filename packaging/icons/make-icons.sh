@@ -16,6 +16,6 @@ for size in 16 32 48 64 128 256; do
     [ "$size" -eq 16 ] || [ "$size" -eq 48 ] && frame=0
     mkdir -p "$out/${size}x${size}"
     # No time stamps or other metadata: the same icon gives the same bytes.
-    convert "$ico[$frame]" -filter point -resize "${size}x${size}" -strip \
+    convert "${ico}[$frame]" -filter point -resize "${size}x${size}" -strip \
         -define png:exclude-chunks=date,time "PNG32:$out/${size}x${size}/$name.png"
 done
