@@ -85,6 +85,11 @@ if tr -d '\r' <"$work/zip/LICENSE" | cmp -s - LICENSE; then
 else
     fail "the ZIP's LICENSE differs from LICENSE"
 fi
+if strings -el "$work/zip/orvane.exe" | grep -qx "$version"; then
+    pass "the orvane.exe from the ZIP carries version $version in its version resource"
+else
+    fail "the orvane.exe from the ZIP does not carry version $version"
+fi
 if grep -q '^Download and install' "$work/zip/README" && ! grep -q '^#' "$work/zip/README"; then
     pass "the ZIP's README is the plain-text README"
 else
