@@ -28,4 +28,3 @@ target_link_libraries(orvane_platform_qt_rules PUBLIC orvane_platform_shared Qt6
 # to it by name.
 add_executable(orvane app/main.cpp app/orvane_app.cpp)
 target_link_libraries(orvane PRIVATE orvane_core orvane_platform_qt)
-install(TARGETS orvane RUNTIME DESTINATION bin)

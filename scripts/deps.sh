@@ -9,6 +9,7 @@ packages=(
     mingw-w64 wine wine64 xvfb imagemagick
     locales fonts-noto-cjk fonts-ipafont-gothic
     qt6-base-dev qt6-qpa-plugins libgl-dev icewm
+    dpkg-dev lintian desktop-file-utils appstream unzip xdotool man-db
 )
 # Building and starting the program needs less than the tests: the native Linux program
 # (Qt 6 Widgets; its xcb and offscreen platform plugins; a Japanese font), or the Windows one

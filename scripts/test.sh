@@ -2,9 +2,10 @@
 # Builds everything and runs every test: the Linux debug build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Linux release build, the Linux desktop program on Qt 6 with
 # its offscreen window tests, the Windows cross build with its unit tests and end-to-end flows
-# under Wine in Xvfb, and a bounded fuzz run (and, once switched on, a check that every
-# tracked C++ file is formatted). Installs what it needs first. Exits non-zero on the first
-# failure.
+# under Wine in Xvfb, the packages made and tried (installed, started and removed again:
+# scripts/package-check.sh), and a bounded fuzz run (and, once switched on, a check that
+# every tracked C++ file is formatted). Installs what it needs first. Exits non-zero on the
+# first failure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -22,6 +23,7 @@ cmake --workflow --preset linux-debug
 cmake --workflow --preset linux-release
 cmake --workflow --preset linux-qt
 cmake --workflow --preset windows
+scripts/package-check.sh
 if [ -x scripts/fuzz.sh ]; then
     scripts/fuzz.sh "${ORVANE_FUZZ_SECONDS:-60}"
 fi

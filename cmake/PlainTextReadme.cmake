@@ -1,0 +1,73 @@
+# Turns README.md into the plain-text README of the Windows ZIP: headings underlined, images
+# left out, links written as "text <address>", code marks dropped, code blocks indented, and
+# Windows line ends and a byte order mark, so that every editor there shows the UTF-8 text as
+# it is (Notepad before 2019 reads a file without one in the ANSI code page).
+# Usage: cmake -DIN=README.md -DOUT=README -P PlainTextReadme.cmake
+file(READ "${IN}" text)
+
+# CMake lists split at ";" and treat "[" "]" specially: carry them through the line loop as
+# control characters and put them back at the end.
+string(ASCII 1 semi)
+string(ASCII 2 lbr)
+string(ASCII 3 rbr)
+string(REPLACE "\r" "" text "${text}")
+string(REPLACE ";" "${semi}" text "${text}")
+string(REPLACE "[" "${lbr}" text "${text}")
+string(REPLACE "]" "${rbr}" text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
+
+macro(underline title char)
+    string(LENGTH "${title}" length)
+    string(REPEAT "${char}" ${length} rule)
+    string(APPEND out "${title}\n${rule}\n")
+endmacro()
+
+set(out "")
+set(fenced FALSE)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^```")
+        if(fenced)
+            set(fenced FALSE)
+        else()
+            set(fenced TRUE)
+        endif()
+        continue()
+    endif()
+    if(fenced)
+        string(APPEND out "    ${line}\n")
+        continue()
+    endif()
+    if(line MATCHES "^    ")
+        string(APPEND out "${line}\n")
+        continue()
+    endif()
+    if(line MATCHES "^!${lbr}")
+        continue()
+    endif()
+    # A link within this text keeps its words only; one elsewhere, its address too.
+    string(REGEX REPLACE "${lbr}([^${rbr}]*)${rbr}\\(#[^)]*\\)" "\\1" line "${line}")
+    string(REGEX REPLACE "${lbr}([^${rbr}]*)${rbr}\\(([^)]*)\\)" "\\1 <\\2>" line "${line}")
+    string(REPLACE "`" "" line "${line}")
+    string(REPLACE "**" "" line "${line}")
+    if(line MATCHES "^# (.*)$")
+        underline("${CMAKE_MATCH_1}" "=")
+    elseif(line MATCHES "^## (.*)$")
+        underline("${CMAKE_MATCH_1}" "-")
+    elseif(line MATCHES "^###+ (.*)$")
+        underline("${CMAKE_MATCH_1}" "~")
+    else()
+        string(APPEND out "${line}\n")
+    endif()
+endforeach()
+
+# A left-out image leaves two blank lines where there was one.
+string(REGEX REPLACE "\n\n\n+" "\n\n" out "${out}")
+string(REGEX REPLACE "\n+$" "\n" out "${out}")
+string(REPLACE "${semi}" ";" out "${out}")
+string(REPLACE "${lbr}" "[" out "${out}")
+string(REPLACE "${rbr}" "]" out "${out}")
+string(REPLACE "\n" "\r\n" out "${out}")
+string(ASCII 239 187 191 bom)
+file(WRITE "${OUT}.tmp" "${bom}${out}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
