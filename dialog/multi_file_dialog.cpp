@@ -10,9 +10,7 @@ END_MESSAGE_MAP()
 // clang-format on
 
 namespace {
-char* AllocateBuffer(size_t size) {
-    return new (std::nothrow) char[size];
-}
+char* AllocateBuffer(size_t size) { return new (std::nothrow) char[size]; }
 } // namespace
 
 char* (*CMultiFileDialog::s_pfnAllocateBuffer)(size_t size) = AllocateBuffer;
@@ -26,9 +24,7 @@ CMultiFileDialog::CMultiFileDialog(BOOL openFileDialog, const char* defaultExten
         m_pszFileBuffer[0] = '\0';
 }
 
-CMultiFileDialog::~CMultiFileDialog() {
-    delete[] m_pszFileBuffer;
-}
+CMultiFileDialog::~CMultiFileDialog() { delete[] m_pszFileBuffer; }
 
 intptr_t CMultiFileDialog::DoModal() {
     if (m_pszFileBuffer == nullptr)

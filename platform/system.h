@@ -6,11 +6,12 @@
 //
 // What a backend must provide: the separator and the name and path limits of its system; the
 // code page's lead-byte rule; whether a name reaches its file as written (KeepsNameAsWritten);
-// machine and user names, the current directory and the
-// executable's path with the size and result conventions below; folder creation; and the
-// native copy behind CopyFileA (platform/file_services.h: CopyFileA itself is shared, and
-// checks its arguments once before the backend is asked). Two entries belong to the toolkit backend instead, because what they do depends on
-// it: exit (the model reports the end to the test) and InitCommonControlsEx.
+// machine and user names, the current directory and the executable's path with the size and
+// result conventions below; the user's own preset folder; the process's start
+// (BeginProcess); folder creation; and the native copy behind CopyFileA
+// (platform/file_services.h: CopyFileA itself is shared, and checks its arguments once before
+// the backend is asked). Two entries belong to the toolkit backend instead, because what they
+// do depends on it: exit (the model reports the end to the test) and InitCommonControlsEx.
 //
 // Texts are zero-terminated 8-bit strings in the ANSI code page; sizes are in bytes,
 // terminator included.

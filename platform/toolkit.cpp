@@ -8,8 +8,8 @@
 
 // ---- run-time classes -------------------------------------------------------------------
 
-const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)),
-                                             0xFFFF, nullptr, nullptr};
+const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF,
+                                             nullptr, nullptr};
 
 const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 
@@ -84,8 +84,7 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
     return text.GetLength();
 }
 
-intptr_t CWnd::SendDlgItemMessage(int id, UINT message, uintptr_t wParam,
-                                  intptr_t lParam) const {
+intptr_t CWnd::SendDlgItemMessage(int id, UINT message, uintptr_t wParam, intptr_t lParam) const {
     return backend::Send(GetDlgItemHandle(id), message, wParam, lParam);
 }
 
@@ -115,8 +114,7 @@ intptr_t CDialog::DoModal() {
     m_nModalResult = -1;
     CWinApp* app = AfxGetApp();
     backend::Handle owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-    if (owner == nullptr && app != nullptr && app->m_pMainWnd != nullptr &&
-        app->m_pMainWnd != this)
+    if (owner == nullptr && app != nullptr && app->m_pMainWnd != nullptr && app->m_pMainWnd != this)
         owner = app->m_pMainWnd->m_hWnd;
     return backend::RunModal(*this, owner);
 }

@@ -40,24 +40,24 @@ public:
 
 #define RUNTIME_CLASS(name) (&name::class##name)
 
-#define DECLARE_DYNAMIC(name)                                                                   \
-public:                                                                                        \
-    static const CRuntimeClass class##name;                                                   \
+#define DECLARE_DYNAMIC(name)                                                                      \
+public:                                                                                            \
+    static const CRuntimeClass class##name;                                                        \
     const CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(name)                                                                 \
-    DECLARE_DYNAMIC(name)                                                                      \
+#define DECLARE_DYNCREATE(name)                                                                    \
+    DECLARE_DYNAMIC(name)                                                                          \
     static CObject* CreateObject();
 
-#define IMPLEMENT_RUNTIMECLASS_(name, base, schema, create)                                     \
-    const CRuntimeClass name::class##name = {#name, static_cast<int>(sizeof(name)), schema,      \
-                                             create, RUNTIME_CLASS(base)};                      \
+#define IMPLEMENT_RUNTIMECLASS_(name, base, schema, create)                                        \
+    const CRuntimeClass name::class##name = {#name, static_cast<int>(sizeof(name)), schema,        \
+                                             create, RUNTIME_CLASS(base)};                         \
     const CRuntimeClass* name::GetRuntimeClass() const { return RUNTIME_CLASS(name); }
 
 #define IMPLEMENT_DYNAMIC(name, base) IMPLEMENT_RUNTIMECLASS_(name, base, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(name, base)                                                         \
-    CObject* name::CreateObject() { return new name; }                                         \
+#define IMPLEMENT_DYNCREATE(name, base)                                                            \
+    CObject* name::CreateObject() { return new name; }                                             \
     IMPLEMENT_RUNTIMECLASS_(name, base, 0xFFFF, name::CreateObject)
 
 // Message maps: a static table per class, chained to the base class's table.
@@ -75,27 +75,27 @@ struct MessageMap {
     const MessageMapEntry* entries;
 };
 
-#define DECLARE_MESSAGE_MAP()                                                                   \
-protected:                                                                                     \
-    static const MessageMap* GetThisMessageMap();                                              \
+#define DECLARE_MESSAGE_MAP()                                                                      \
+protected:                                                                                         \
+    static const MessageMap* GetThisMessageMap();                                                  \
     const MessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                  \
-    const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }          \
-    const MessageMap* theClass::GetThisMessageMap() {                                          \
-        using ThisClass [[maybe_unused]] = theClass;                                          \
-        using TheBaseClass = baseClass;                                                        \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+    const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
+    const MessageMap* theClass::GetThisMessageMap() {                                              \
+        using ThisClass [[maybe_unused]] = theClass;                                               \
+        using TheBaseClass = baseClass;                                                            \
         static const MessageMapEntry entries[] = {
 
-#define ON_BN_CLICKED(id, memberFxn)                                                            \
+#define ON_BN_CLICKED(id, memberFxn)                                                               \
     {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
 
-#define END_MESSAGE_MAP()                                                                       \
-    {0, 0, 0, nullptr}                                                                         \
-    }                                                                                          \
-    ;                                                                                          \
-    static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                 \
-    return &map;                                                                               \
+#define END_MESSAGE_MAP()                                                                          \
+    { 0, 0, 0, nullptr }                                                                           \
+    }                                                                                              \
+    ;                                                                                              \
+    static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                     \
+    return &map;                                                                                   \
     }
 
 class CCmdTarget : public CObject {
@@ -174,8 +174,8 @@ public:
     int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
     void ResetContent() { SendMessage(LB_RESETCONTENT); }
     int InitStorage(int items, UINT bytes) {
-        return static_cast<int>(
-            SendMessage(LB_INITSTORAGE, static_cast<uintptr_t>(items), static_cast<intptr_t>(bytes)));
+        return static_cast<int>(SendMessage(LB_INITSTORAGE, static_cast<uintptr_t>(items),
+                                            static_cast<intptr_t>(bytes)));
     }
     // The entry's whole text; an index out of range gives the empty text.
     void GetText(int index, CString& text) const;

@@ -148,11 +148,11 @@ typedef unsigned int UINT;
 #endif
 
 #ifndef MAKELPARAM
-#define MAKELPARAM(low, high)                                                                  \
+#define MAKELPARAM(low, high)                                                                      \
     ((intptr_t)(((uint32_t)((uint16_t)(low))) | (((uint32_t)((uint16_t)(high))) << 16)))
 #endif
 #ifndef MAKEWPARAM
-#define MAKEWPARAM(low, high)                                                                  \
+#define MAKEWPARAM(low, high)                                                                      \
     ((uintptr_t)(((uint32_t)((uint16_t)(low))) | (((uint32_t)((uint16_t)(high))) << 16)))
 #endif
 #ifndef LOWORD

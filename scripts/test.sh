@@ -3,21 +3,17 @@
 # UndefinedBehaviorSanitizer, the Linux release build, the Linux desktop program on Qt 6 with
 # its offscreen window tests, the Windows cross build with its unit tests and end-to-end flows
 # under Wine in Xvfb, the packages made and tried (installed, started and removed again:
-# scripts/package-check.sh), and a bounded fuzz run (and, once switched on, a check that
-# every tracked C++ file is formatted). Installs what it needs first. Exits non-zero on the
-# first failure.
+# scripts/package-check.sh), and a bounded fuzz run, after a check that every tracked C++
+# file is formatted. Installs what it needs first. Exits non-zero on the first failure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 scripts/deps.sh
 
-# FORMAT CHECK, switched off until the whole tree has been formatted once: set
-# ORVANE_FORMAT_CHECK=1 to run it, or change the default below from 0 to 1 to make it
-# part of every run.
-if [ "${ORVANE_FORMAT_CHECK:-0}" = 1 ]; then
-    scripts/format.sh --check
-fi
+# Every tracked C++ file is as .clang-format writes it (scripts/format.sh formats them);
+# checked first, since it takes a second.
+scripts/format.sh --check
 
 cmake --workflow --preset linux-debug
 cmake --workflow --preset linux-release

@@ -81,9 +81,9 @@ TEST_F(OpenDialog, EachToggleFlipsItsFlagAndItsCheckMark) {
         int id;
         int COrvane::*flag;
     };
-    for (const Case& c : {Case{IDC_EXT_ONLY, &COrvane::m_bExtOnly},
-                          Case{IDC_COPY_RENAME, &COrvane::m_bCopyMode},
-                          Case{IDC_THREE_DIGITS, &COrvane::m_bThreeDigits}}) {
+    for (const Case& c :
+         {Case{IDC_EXT_ONLY, &COrvane::m_bExtOnly}, Case{IDC_COPY_RENAME, &COrvane::m_bCopyMode},
+          Case{IDC_THREE_DIGITS, &COrvane::m_bThreeDigits}}) {
         model::Click(dialog, c.id);
         EXPECT_EQ(dialog.*c.flag, 1) << c.id;
         EXPECT_EQ(model::Check(dialog, c.id), BST_CHECKED) << c.id;

@@ -147,12 +147,8 @@ TEST(ModelList, AFillOfManyNamesStaysSortedAndStable) {
     }
 }
 
-int Pos(const CProgressCtrl& bar) {
-    return static_cast<int>(bar.SendMessage(PBM_GETPOS));
-}
-int Low(const CProgressCtrl& bar) {
-    return static_cast<int>(bar.SendMessage(PBM_GETRANGE, TRUE));
-}
+int Pos(const CProgressCtrl& bar) { return static_cast<int>(bar.SendMessage(PBM_GETPOS)); }
+int Low(const CProgressCtrl& bar) { return static_cast<int>(bar.SendMessage(PBM_GETRANGE, TRUE)); }
 int High(const CProgressCtrl& bar) {
     return static_cast<int>(bar.SendMessage(PBM_GETRANGE, FALSE));
 }

@@ -15,9 +15,7 @@
 
 namespace {
 
-const unsigned char* U(const char* text) {
-    return reinterpret_cast<const unsigned char*>(text);
-}
+const unsigned char* U(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
 
 // The offset _mbspbrk finds, or -1.
 int Pbrk(const char* text, const char* set) {
@@ -25,9 +23,7 @@ int Pbrk(const char* text, const char* set) {
     return at ? static_cast<int>(at - U(text)) : -1;
 }
 
-int Sign(int value) {
-    return (value > 0) - (value < 0);
-}
+int Sign(int value) { return (value > 0) - (value < 0); }
 
 class CodePage932 : public ::testing::Test {
 protected:

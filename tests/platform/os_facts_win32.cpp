@@ -15,13 +15,9 @@ std::string Variable(const char* name) {
 
 } // namespace
 
-std::string ReportedMachineName() {
-    return Variable("COMPUTERNAME");
-}
+std::string ReportedMachineName() { return Variable("COMPUTERNAME"); }
 
-std::string ReportedUserName() {
-    return Variable("USERNAME");
-}
+std::string ReportedUserName() { return Variable("USERNAME"); }
 
 const bool kCanChooseCodePage = false;
 

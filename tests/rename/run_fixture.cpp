@@ -52,9 +52,7 @@ Session::Session() {
     Set(IDC_DIRECTORY, dir.path());
 }
 
-Session::~Session() {
-    model::Close(dialog);
-}
+Session::~Session() { model::Close(dialog); }
 
 void Session::Make(const std::vector<std::string>& names) const {
     for (const std::string& name : names)

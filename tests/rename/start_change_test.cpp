@@ -36,9 +36,7 @@ Files Renamed(const std::vector<std::string>& oldNames, const std::vector<std::s
     return files;
 }
 
-Files Untouched(const std::vector<std::string>& names) {
-    return Renamed(names, names);
-}
+Files Untouched(const std::vector<std::string>& names) { return Renamed(names, names); }
 
 struct NumberedCase {
     const char* what;

@@ -128,9 +128,7 @@ CString GetUserPresetFolder() {
     return base;
 }
 
-int _mkdir(const char* folder) {
-    return folder != nullptr && mkdir(folder, 0777) == 0 ? 0 : -1;
-}
+int _mkdir(const char* folder) { return folder != nullptr && mkdir(folder, 0777) == 0 ? 0 : -1; }
 
 void BeginProcess() { std::setlocale(LC_ALL, ""); }
 

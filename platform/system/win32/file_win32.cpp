@@ -16,9 +16,7 @@ const intptr_t kNoHandle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
     CFileException::ThrowOsError(static_cast<long>(error), path);
 }
 
-HANDLE AsHandle(intptr_t handle) {
-    return reinterpret_cast<HANDLE>(handle);
-}
+HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 } // namespace
 

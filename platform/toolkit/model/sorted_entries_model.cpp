@@ -154,9 +154,7 @@ void SortedEntries::Clear() {
     m_cacheFirst = 0;
 }
 
-void SortedEntries::Reserve(size_t entries) {
-    m_blocks.reserve(entries / kBlockSize + 1);
-}
+void SortedEntries::Reserve(size_t entries) { m_blocks.reserve(entries / kBlockSize + 1); }
 
 const CString* SortedEntries::At(int index) const {
     if (index < 0 || index >= m_count)

@@ -36,9 +36,7 @@ ModalRun* FindRun(const CDialog& dialog) {
     return nullptr;
 }
 
-HWND ToHwnd(backend::Handle handle) {
-    return static_cast<HWND>(handle);
-}
+HWND ToHwnd(backend::Handle handle) { return static_cast<HWND>(handle); }
 
 CDialog* DialogOf(HWND window) {
     return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
@@ -223,9 +221,7 @@ void RegisterRestart(uint32_t flags) {
 
 namespace sys {
 
-void exit(int status) {
-    ::exit(status);
-}
+void exit(int status) { ::exit(status); }
 
 BOOL InitCommonControlsEx(uint32_t recordSize, uint32_t classes) {
     INITCOMMONCONTROLSEX record = {};

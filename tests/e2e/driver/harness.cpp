@@ -117,9 +117,7 @@ std::string Utf8(const std::string& text) {
     return utf8;
 }
 
-std::string Quote(const std::string& text) {
-    return "\"" + Utf8(text) + "\"";
-}
+std::string Quote(const std::string& text) { return "\"" + Utf8(text) + "\""; }
 
 std::string Join(const std::vector<std::string>& entries) {
     std::string joined;
@@ -147,9 +145,7 @@ void Fail(const char* file, int line, const std::string& what) {
     std::fflush(stdout);
 }
 
-bool Failed() {
-    return g_failed;
-}
+bool Failed() { return g_failed; }
 
 void Note(const std::string& what) {
     std::printf("  %s\n", what.c_str());
@@ -178,9 +174,7 @@ Session::~Session() {
     CloseHandle(m_process.hProcess);
 }
 
-void Session::SetProgram(const std::string& orvane) {
-    m_orvane = WindowsPath(orvane);
-}
+void Session::SetProgram(const std::string& orvane) { m_orvane = WindowsPath(orvane); }
 
 void Session::Start() {
     // The folder is taken as the system spells it when it is the current directory, which is
@@ -208,9 +202,7 @@ void Session::Start() {
             "no dialog titled \"Orvane...\" was shown" << (Running() ? "" : "; the program ended"));
 }
 
-HWND Session::Item(int id) const {
-    return GetDlgItem(m_dialog, id);
-}
+HWND Session::Item(int id) const { return GetDlgItem(m_dialog, id); }
 
 std::string Session::Text(HWND window) const {
     if (window == nullptr)
@@ -228,13 +220,9 @@ void Session::SetText(int id, const std::string& text) {
     SendToProgram(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-void Session::Click(int id) {
-    SendToProgram(Item(id), BM_CLICK, 0, 0);
-}
+void Session::Click(int id) { SendToProgram(Item(id), BM_CLICK, 0, 0); }
 
-void Session::PostClick(int id) {
-    PostMessageW(Item(id), BM_CLICK, 0, 0);
-}
+void Session::PostClick(int id) { PostMessageW(Item(id), BM_CLICK, 0, 0); }
 
 int Session::Check(int id) const {
     return static_cast<int>(SendToProgram(Item(id), BM_GETCHECK, 0, 0));
@@ -272,9 +260,7 @@ HWND Session::WaitForMessageBox(DWORD timeoutMs) const {
     return box;
 }
 
-std::string Session::MessageBoxText(HWND box) const {
-    return Text(GetDlgItem(box, 0xFFFF));
-}
+std::string Session::MessageBoxText(HWND box) const { return Text(GetDlgItem(box, 0xFFFF)); }
 
 void Session::DismissMessageBox(HWND box) {
     // Posted: the box's own loop ends on it, and the handler that showed it goes on.
