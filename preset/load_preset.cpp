@@ -81,8 +81,9 @@ void COrvane::LoadPreset() {
     std::memset(data, 0, sizeof(data));
 
     // Beside the executable first; where there is none, in the user's own preset folder when
-    // the system has one. The folders already end with a separator; the doubled one is
-    // accepted by the system.
+    // the system has one.
+    // Deliberate: the folders already end with a separator and one more is joined; the
+    // system accepts the doubled one, and paths are never cleaned.
     PresetRead read = PresetRead::Missing;
     const CString folder = GetModuleFolder();
     if (!folder.IsEmpty())
@@ -98,11 +99,14 @@ void COrvane::LoadPreset() {
     // Only after the file is read and closed, so that a failure never applies half a preset.
     const char* workFolder = fields.text[0];
     const char* extFilter = fields.text[1];
+    // Deliberate: every field is set whatever it holds, an empty one empties its control, and
+    // 1000 shows field 1 even when it names no folder: the preset is the user's own text.
     SetDlgItemText(IDC_DIRECTORY, workFolder);
     SetDlgItemText(IDC_EXT_FILTER, extFilter);
     SetDlgItemText(IDC_EXT_NAME,
                    std::strlen(extFilter) <= kMaxExtNameBytes ? extFilter : kDefaultExtName);
-    // A field 1 that names no folder leaves the current directory as it was.
+    // Deliberate: the result is not looked at; a field 1 that names no folder leaves the
+    // current directory as it was, and nothing is shown.
     sys::SetCurrentDirectoryA(workFolder);
     m_strCopyDest += fields.text[2];
 }

@@ -73,7 +73,9 @@ public:
     }
 
     // The count shown, redraw on again and every control painted with what it holds; later
-    // calls change nothing. A run that finished no entry leaves the count's text as it was.
+    // calls change nothing.
+    // Deliberate: a run that finished no entry leaves the count's text as it was, an earlier
+    // run's or empty; the run never clears it.
     void Finish() {
         if (m_done)
             return;
@@ -139,6 +141,8 @@ bool CopyAsNewFile(const CString& source, const CString& destination) {
 
 } // namespace
 
+// Deliberate: the selection list keeps the old names after a run, so a second run with the
+// same list fails at its first entry, whose old name is gone; nothing is undone before it.
 void COrvane::OnStartChange() {
     // A start number that does not fit its field stops the run before it changes anything:
     // bar, result list, copy destination and files stay as they are.
