@@ -6,6 +6,7 @@
 #include "dialog/orvane_dialog.h"
 #include "platform/toolkit/model/model.h"
 #include "platform/toolkit/qt/qt.h"
+#include "support/failure_message.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -411,18 +412,7 @@ TEST_F(Window, ABrowseThroughQtsDialogListsSortedAndARunRenamesThenReportsTheFai
         ASSERT_TRUE(read.acted());
     }
     const std::string name = "trip0000.png";
-    EXPECT_EQ(box.text, name +
-                            " と同じ名前のファイルが存在するか、\n"
-                            "元ファイルがみつかりません。\n"
-                            "処理を中止しました。\n"
-                            "\n"
-                            "リネームされたファイルリストの中にある\n" +
-                            name +
-                            " は、作成されていません。\n"
-                            "\n"
-                            "プログレシブバーが途中で止まっていますが\n"
-                            "このまま、ヘッダを再度指定するか、「ＯＫ］\n"
-                            "ボタンを押して終了してください。\n");
+    EXPECT_EQ(box.text, testsupport::FailureMessage(name));
     EXPECT_TRUE(box.information);
     EXPECT_TRUE(box.okOnly);
     EXPECT_EQ(box.parent, window());
