@@ -29,9 +29,8 @@ void MakeFile(const std::string& path, const std::string& content) {
     REQUIRE(written == content.size(), "cannot write " << Quote(path));
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+std::string ReadAndClose(void* handle) {
+    HANDLE file = static_cast<HANDLE>(handle);
     if (file == INVALID_HANDLE_VALUE)
         return "<missing>";
     std::string content(4096, '\0');
@@ -40,6 +39,11 @@ std::string ReadWholeFile(const std::string& path) {
     CloseHandle(file);
     content.resize(read);
     return content;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    return ReadAndClose(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {

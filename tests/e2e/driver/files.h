@@ -17,6 +17,9 @@ void MakeFile(const std::string& path, const std::string& content);
 // The file's first 4096 bytes (the flows' files are small), or "<missing>" when it cannot be
 // opened.
 std::string ReadWholeFile(const std::string& path);
+// The same from a file opened for reading (a HANDLE; INVALID_HANDLE_VALUE reads as
+// "<missing>"), which is closed.
+std::string ReadAndClose(void* handle);
 
 // The names in a folder, in the order the system lists them.
 std::vector<std::string> FolderEntries(const std::string& folder);
