@@ -105,10 +105,13 @@ void ViewClosing(CDialog& dialog, Window& window);
 void ViewSettle();
 
 // Builds the dialog's window from its template (ViewOpened included) without running its
-// initialisation; false when there is no template. For the sessions' modal runs.
+// initialisation; false when there is no template.
 bool CreateWindowOf(CDialog& dialog);
-// The script set for the next modal run, taken (the next run has none unless one is set).
-std::function<void(CDialog&)> TakeModalScript();
+// The modal run every session shares: the window built and initialised as Open does, then the
+// script set for this run (the next run has none unless one is set) or, without one,
+// `unscripted`; the window goes with the run however it ends, a reported process end included.
+// The dialog's modal result, or -1 when there is no template.
+intptr_t RunModalScript(CDialog& dialog, const std::function<void(CDialog&)>& unscripted);
 
 // What the next modal run does once its dialog is initialised; without a script the loop
 // ends at once and DoModal returns -1, as if the window had gone.

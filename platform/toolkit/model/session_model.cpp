@@ -17,18 +17,8 @@ void ViewSettle() {}
 namespace backend {
 
 intptr_t RunModal(CDialog& dialog, Handle) {
-    if (!model::CreateWindowOf(dialog))
-        return -1;
-    dialog.HandleInitDialog();
-    std::function<void(CDialog&)> script = model::TakeModalScript();
-    // The window goes with the run however it ends, a reported process end included.
-    struct Closer {
-        CDialog& dialog;
-        ~Closer() { model::Close(dialog); }
-    } closer{dialog};
-    if (script)
-        script(dialog);
-    return dialog.GetModalResult();
+    // Without a script the loop ends at once, as if the window had gone.
+    return model::RunModalScript(dialog, nullptr);
 }
 
 void EndModal(CDialog&, int) {}

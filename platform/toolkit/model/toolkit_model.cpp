@@ -59,12 +59,6 @@ std::function<void(CDialog&)>& Script() {
     return script;
 }
 
-std::function<void(CDialog&)> TakeModalScript() {
-    std::function<void(CDialog&)> script = std::move(Script());
-    Script() = nullptr;
-    return script;
-}
-
 bool CreateWindowOf(CDialog& dialog) {
     const res::DialogTemplate* layout =
         res::FindDialogTemplate(static_cast<int>(dialog.GetTemplateId()));
@@ -218,6 +212,24 @@ void Open(CDialog& dialog) {
         dialog.HandleInitDialog();
         ViewShown(dialog);
     }
+}
+
+intptr_t RunModalScript(CDialog& dialog, const std::function<void(CDialog&)>& unscripted) {
+    if (!CreateWindowOf(dialog))
+        return -1;
+    dialog.HandleInitDialog();
+    ViewShown(dialog);
+    std::function<void(CDialog&)> script = std::move(Script());
+    Script() = nullptr;
+    struct Closer {
+        CDialog& dialog;
+        ~Closer() { Close(dialog); }
+    } closer{dialog};
+    if (script)
+        script(dialog);
+    else if (unscripted)
+        unscripted(dialog);
+    return dialog.GetModalResult();
 }
 
 void Close(CDialog& dialog) {

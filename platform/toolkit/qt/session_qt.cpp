@@ -173,30 +173,20 @@ void ViewClosing(CDialog& dialog, Window& window) {
 namespace backend {
 
 intptr_t RunModal(CDialog& dialog, Handle) {
-    if (!model::CreateWindowOf(dialog))
-        return -1;
-    dialog.HandleInitDialog();
-    model::ViewShown(dialog);
-    std::function<void(CDialog&)> script = model::TakeModalScript();
-    // The window goes with the run however it ends.
-    struct Closer {
-        CDialog& dialog;
-        ~Closer() { model::Close(dialog); }
-    } closer{dialog};
-    if (script) {
-        script(dialog);
-    } else if (qtview::g_scripted) {
-        // As on the model: without a script the window is gone at once.
-    } else if (qtview::View* view = qtview::ViewOf(dialog)) {
-        if (dialog.GetModalResult() == -1) {
-            QEventLoop loop;
-            view->loop = &loop;
-            loop.exec();
-            if (qtview::ViewOf(dialog) == view)
-                view->loop = nullptr;
-        }
-    }
-    return dialog.GetModalResult();
+    // As on the model, a scripted session without a script has the window gone at once;
+    // otherwise the window runs in an event loop of its own until the dialog ends.
+    if (qtview::g_scripted)
+        return model::RunModalScript(dialog, nullptr);
+    return model::RunModalScript(dialog, [](CDialog& shown) {
+        qtview::View* view = qtview::ViewOf(shown);
+        if (view == nullptr || shown.GetModalResult() != -1)
+            return;
+        QEventLoop loop;
+        view->loop = &loop;
+        loop.exec();
+        if (qtview::ViewOf(shown) == view)
+            view->loop = nullptr;
+    });
 }
 
 void EndModal(CDialog& dialog, int) {
