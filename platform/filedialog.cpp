@@ -227,6 +227,7 @@ intptr_t CFileDialog::DoModal() {
     if (result != IDOK)
         return IDCANCEL;
     m_leftOut.unrepresentable = choice.unrepresentable;
+    m_leftOut.notReturned = choice.notReturned;
 
     // Each path is split once, at its own name. A path that does not end in that name, or
     // that the system could not take whole, would reach another file or none: left out.

@@ -60,6 +60,8 @@ struct LeftOutCounts {
     int tooLong = 0;
     // Names that did not fit the room left in the selection buffer.
     int overflow = 0;
+    // Typed names of existing files that the picker's window did not hand back.
+    int notReturned = 0;
 };
 
 namespace filedialog {

@@ -8,7 +8,10 @@
 // (the system's choice when empty); on confirmation, every chosen file's full path in the
 // picker's order with the item's own name in its folder beside it, as the picker itself
 // reports that name (not split from the path), and the count of chosen files whose names
-// have no form in the ANSI code page. It writes no selection buffer itself.
+// have no form in the ANSI code page. A name the user typed that names an existing file is
+// chosen whatever the type in force shows; one the picker's window could not hand back is
+// counted (PickerChoice::notReturned), never dropped unseen. It writes no selection buffer
+// itself.
 #pragma once
 
 #include "platform/cstring.h"
@@ -54,4 +57,7 @@ struct PickerChoice {
     // Chosen files the picker could not report because their names have no form in the ANSI
     // code page; they are not in items.
     int unrepresentable = 0;
+    // Existing files the user named by typing that the picker's window did not hand back
+    // (a window that returns only what its view shows); they are not in items.
+    int notReturned = 0;
 };

@@ -19,6 +19,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -274,10 +275,23 @@ struct PickerSeen {
     std::string selectedFilter;
     bool multiple = false;
     QStringList chosen; // what the dialog took, in its order
+    QStringList shown;  // the names its view listed once the typed ones were taken
 };
 
-std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& seen) {
-    return [typed, &seen](QWidget* modal) {
+QStringList ListedNames(QFileDialog* picker) {
+    QStringList names;
+    if (auto* view = picker->findChild<QListView*>("listView")) {
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names.push_back(view->model()->index(row, 0, view->rootIndex()).data().toString());
+    }
+    return names;
+}
+
+// `filter`: the type the user puts in force first (its index in the list), or -1; `listed`:
+// a name the user waits to see listed before typing (the folder is read in the background).
+std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& seen,
+                                         int filter = -1, const char* listed = nullptr) {
+    return [typed, &seen, filter, listed](QWidget* modal) {
         auto* picker = qobject_cast<QFileDialog*>(modal);
         if (picker == nullptr)
             return false;
@@ -293,6 +307,11 @@ std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& s
             picker->reject();
             return true;
         }
+        if (filter >= 0 && filter < picker->nameFilters().size())
+            picker->selectNameFilter(picker->nameFilters()[filter]);
+        if (listed != nullptr &&
+            !QTest::qWaitFor([&] { return ListedNames(picker).contains(listed); }, 5000))
+            ADD_FAILURE() << "the file dialog did not list " << listed;
         // Pasted in one piece, as the box's completion list would take keys typed one by one.
         QApplication::clipboard()->setText(QString::fromUtf8(typed.c_str()));
         name->setFocus();
@@ -310,6 +329,7 @@ std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& s
         }
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
+        seen.shown = ListedNames(picker);
         seen.chosen = picker->selectedFiles();
         QTest::mouseClick(open, Qt::LeftButton);
         if (picker->isVisible()) {
@@ -365,7 +385,8 @@ TEST_F(Window, ABrowseThroughQtsDialogListsSortedAndARunRenamesThenReportsTheFai
     EXPECT_EQ(Utf8(seen.filters[0]), "*.gif;*.jpg;*.png (*.gif *.jpg *.png)");
     EXPECT_EQ(Utf8(seen.filters[1]), "画像(*.jpg,*.jpeg,*.jpe) (*.jpg *.jpeg *.jpe)");
     EXPECT_EQ(Utf8(seen.filters[6]), "ｻｳﾝﾄﾞ(*.wav) (*.wav)");
-    EXPECT_EQ(Utf8(seen.filters[9]), "All(*.*) (*.*)");
+    // "*.*" matches every name, as the system's picker matches it; Qt's "*.*" would want a dot.
+    EXPECT_EQ(Utf8(seen.filters[9]), "All(*.*) (*)");
     EXPECT_EQ(seen.selectedFilter, Utf8(seen.filters[0])) << "the user's filter is in force";
 
     ASSERT_EQ(seen.chosen.size(), 3);
@@ -499,6 +520,103 @@ TEST_F(Window, AChoiceFromTwoFoldersIsRefusedWithOneMessage) {
     EXPECT_EQ(seen.chosen.size(), 2);
     EXPECT_EQ(folder.Files("one"),
               (std::map<std::string, std::string>{{"a.jpg", "photo a"}, {"b.jpg", "not chosen"}}));
+}
+
+// The picker's choice as on the system's picker: "All(*.*)" shows and takes names without a
+// dot, and a typed name of an existing file is chosen whatever the type in force shows, alone
+// or among shown ones. Where the dialog hands back only what its view shows, the names it
+// dropped are counted in the one message. Each run renames exactly the chosen files; their
+// look-alikes beside them stay as they were.
+TEST_F(Window, TypedNamesAreChosenWhateverTheTypeInForceShows) {
+    const std::string leftOut =
+        std::string("選択されたファイルのうち 1 個は、一覧に加えませんでした。\n") +
+        testsupport::kBrowseNotReturnedReason + ": 1 個";
+    const struct {
+        const char* what;
+        std::string typed;
+        int filter; // -1: the user's filter, the first, in force
+        bool takesTypedNames;
+        std::vector<std::string> listed;
+        std::string message; // empty: none
+    } cases[] = {
+        {"dotless names under All(*.*)",
+         "\"README\" \"NOTES\" \"a.jpg\"",
+         9,
+         true,
+         {"a.jpg", "NOTES", "README"},
+         ""},
+        {"a typed name the filter hides", "README", -1, true, {"README"}, ""},
+        {"a mix of shown and hidden names",
+         "\"b.jpg\" \"README\" \"a.jpg\"",
+         -1,
+         true,
+         {"a.jpg", "b.jpg", "README"},
+         ""},
+        {"a dialog that returns only what it shows",
+         "\"b.jpg\" \"README\" \"a.jpg\"",
+         -1,
+         false,
+         {"a.jpg", "b.jpg"},
+         leftOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir folder;
+        const std::vector<std::string> names = {"a.jpg",  "b.jpg",      "NOTES",
+                                                "README", "README.jpg", "readme"};
+        for (const std::string& name : names)
+            folder.Write(name, "contents of " + name);
+        Type(IDC_DIRECTORY, folder.path());
+        Type(IDC_EXT_FILTER, "*.jpg");
+        qtview::SetPickerTakesTypedNames(c.takesTypedNames);
+        model::MessageBoxes().clear();
+
+        PickerSeen seen;
+        BoxSeen box;
+        {
+            WhenModal fill(
+                FillPicker(c.typed, seen, c.filter, c.filter == 9 ? "README" : "README.jpg"));
+            // Any box Browse shows is read and answered; the case says whether one is due.
+            WhenModal read(ReadBox(box));
+            Click(IDC_BROWSE);
+            ASSERT_TRUE(fill.acted());
+            Settle();
+        }
+        qtview::SetPickerTakesTypedNames(true);
+        if (c.filter == 9) {
+            EXPECT_TRUE(seen.shown.contains("README") && seen.shown.contains("NOTES"))
+                << Utf8(seen.shown.join("|"));
+        } else {
+            EXPECT_FALSE(seen.shown.contains("README")) << "the filter hides it";
+        }
+        EXPECT_EQ(Rows(IDC_SELECTED_LIST), c.listed);
+        EXPECT_EQ(Shown(IDC_SELECTED_COUNT), std::to_string(c.listed.size()));
+        EXPECT_EQ(dialog.m_nSelectedCount, static_cast<int>(c.listed.size()));
+        // Deliberately as for the system's picker: one file's folder keeps its separator.
+        EXPECT_EQ(Shown(IDC_DIRECTORY), folder.path() + (c.listed.size() == 1 ? "/" : ""));
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(model::MessageBoxes().size(), c.message.empty() ? 0u : 1u);
+
+        Type(IDC_EXT_NAME, "*.dat");
+        Type(IDC_HEADER, "x");
+        {
+            // The run shows nothing; a box would be a failed rename.
+            WhenModal unexpected([](QWidget* modal) {
+                ADD_FAILURE() << "a window showed during the run: " << Utf8(modal->windowTitle());
+                modal->close();
+                return true;
+            });
+            Click(IDC_START_CHANGE);
+        }
+        std::map<std::string, std::string> expected;
+        for (const std::string& name : names)
+            expected[name] = "contents of " + name;
+        for (size_t i = 0; i < c.listed.size(); ++i) {
+            expected.erase(c.listed[i]);
+            expected["x000" + std::to_string(i) + ".dat"] = "contents of " + c.listed[i];
+        }
+        EXPECT_EQ(folder.Files(), expected);
+    }
 }
 
 TEST(WindowPreset, OneInTheUsersConfigurationFolderIsApplied) {

@@ -1,6 +1,6 @@
-// The failure message of a rename run, written once for every test and end-to-end flow that
-// compares it. The texts are UTF-8 in the source; the Windows build compiles them to code page
-// 932, the bytes the program shows there.
+// The failure message of a rename run and Browse's reasons for files left out, written once for
+// every test and end-to-end flow that compares it. The texts are UTF-8 in the source; the Windows
+// build compiles them to code page 932, the bytes the program shows there.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,11 @@ inline constexpr MessagePiece kMessagePieces[10] = {
     {"このまま、ヘッダを再度指定するか、「ＯＫ］\n", 43},
     {"ボタンを押して終了してください。\n", 33},
 };
+
+// Browse's message for chosen files it could not list gives one line per reason. This one: a
+// name the user typed, of an existing file, that the picker's window did not hand back.
+inline constexpr const char* kBrowseNotReturnedReason =
+    "入力された名前のファイルがファイル選択画面から返されませんでした";
 
 // The failure message of a run whose entry `newName` failed, byte for byte.
 inline std::string FailureMessage(const std::string& newName) {

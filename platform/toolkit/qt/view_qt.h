@@ -108,6 +108,8 @@ private:
 
 // Ready for widgets: the application object exists.
 void EnsureApplication();
+// Once the application object exists: its desktop entry's name and Qt's own translations.
+void PrepareApplication();
 // The widget a handle's window is shown in (its top-level for a control), or null.
 QWidget* WidgetOf(void* handle);
 // True while a handler of any window runs (a click, the close command).
