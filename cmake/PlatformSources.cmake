@@ -43,6 +43,7 @@ set(ORVANE_TOOLKIT_MODEL ${ORVANE_MODEL_CONTROLS} ${ORVANE_MODEL_SESSION} ${ORVA
 # Qt Widgets over the model's controls (cmake/QtBackend.cmake builds it): the view and its
 # session, and the desktop's picker and process end.
 set(ORVANE_QT_VIEW
+    platform/toolkit/qt/accessible_qt.cpp
     platform/toolkit/qt/application_qt.cpp
     platform/toolkit/qt/session_qt.cpp
     platform/toolkit/qt/view_qt.cpp)

@@ -251,7 +251,12 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
     if (!request.open)
         return -1;
     qtview::EnsureApplication();
-    qtview::Picker picker(qtview::WidgetOf(request.owner));
+    QWidget* owner = qtview::WidgetOf(request.owner);
+    qtview::Picker picker(owner);
+    // The window's font (a Japanese face) rather than the desktop's default, which may lack
+    // the names' characters; a dialog does not take its owner's font by itself.
+    if (owner != nullptr)
+        picker.setFont(owner->font());
     if (!request.title.IsEmpty())
         picker.setWindowTitle(
             QString::fromLocal8Bit(request.title.GetString(), request.title.GetLength()));

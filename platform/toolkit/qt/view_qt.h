@@ -30,6 +30,10 @@ public:
     // The rows the list shows, and the text of one as it is drawn.
     int Shown() const { return m_shown; }
     QString Row(int row) const;
+    // Where a row is drawn in the viewport (empty when it is not on screen), and the row at a
+    // point of the viewport (-1 for none).
+    QRect RowRect(int row) const;
+    int RowAt(const QPoint& point) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -119,5 +123,11 @@ void EnterHandler();
 void LeaveHandler();
 // True while the windows are being painted from inside a handler.
 bool Pumping();
+
+// Accessibility (accessible_qt.cpp): the lists' accessible side, installed once; the label
+// beside a control in the template, its accessible name; a list's change told to clients.
+void InstallAccessibility();
+QString LabelBeside(const model::Window& root, const model::Window& control);
+void AnnounceEntries(EntryList& list, int before);
 
 } // namespace qtview
