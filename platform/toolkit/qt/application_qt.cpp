@@ -2,6 +2,7 @@
 // windows (the file dialog's buttons and labels) in the user's language.
 #include "platform/toolkit/qt/view_qt.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -26,6 +27,11 @@ void PrepareApplication() {
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+void UseAsApplicationFont(const QFont& font) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+        QApplication::setFont(font);
 }
 
 } // namespace qtview

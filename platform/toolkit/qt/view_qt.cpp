@@ -240,6 +240,7 @@ void View::Build() {
         res::FindDialogTemplate(static_cast<int>(m_dialog.GetTemplateId()));
     const QFont font = layout != nullptr ? DialogFont(*layout) : QFont();
     setFont(font);
+    UseAsApplicationFont(font);
     const QSize units = BaseUnits(font);
     auto pixels = [&](int x, int y, int cx, int cy) {
         return QRect(Scale(x, units.width(), 4), Scale(y, units.height(), 8),

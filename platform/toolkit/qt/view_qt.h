@@ -114,6 +114,9 @@ private:
 void EnsureApplication();
 // Once the application object exists: its desktop entry's name and Qt's own translations.
 void PrepareApplication();
+// The dialog's font for every window of the application: Qt's file dialog, message boxes and
+// the frame Qt draws itself on Wayland take it instead of a default face without Japanese.
+void UseAsApplicationFont(const QFont& font);
 // The widget a handle's window is shown in (its top-level for a control), or null.
 QWidget* WidgetOf(void* handle);
 // True while a handler of any window runs (a click, the close command).
