@@ -74,8 +74,10 @@ bool FileSystemBytes(const QString& text, CString& bytes) {
     return true;
 }
 
-// The desktop's own dialog (GTK's through Qt's platform theme, or the portal's) cannot be told
-// to take a typed name that its type hides, nor be asked what was typed; it is not used.
+// The desktop's own dialog is not used. GTK's (through Qt's platform theme) opens in the
+// folder with the type list and several files, but takes one typed name at a time and cannot
+// be asked what was typed, so a typed mix cannot be chosen whole nor a dropped name counted;
+// the portal's is GTK's or the desktop's dialog again, behind the same interface.
 bool DesktopPickerKeepsTheRules() { return false; }
 
 QString Clean(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
@@ -133,6 +135,8 @@ public:
         if (result() != QDialog::Accepted)
             return;
         chosen = selectedFiles();
+        if (typed.isEmpty())
+            return;
         QSet<QString> seen;
         for (const QString& path : chosen)
             seen.insert(Clean(path));
