@@ -32,8 +32,10 @@ done
 
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
 export XDG_RUNTIME_DIR="$scratch/runtime" LANG=C.UTF-8 LC_ALL=C.UTF-8
-# The session bus's daemon says once that it may not raise its file limit: not a finding.
-exec 2> >(grep -v 'Failed to set fd limit' >&2)
+# Not findings: the session bus's daemon says once that it may not raise its file limit, and
+# libatspi refuses each children-changed signal of Qt 6.4's bridge (a signature it does not
+# know) with two lines.
+exec 2> >(grep -v -e 'Failed to set fd limit' -e 'dbind-WARNING' -e '^$' >&2)
 exec dbus-run-session -- bash -s "$program" "$python" "$here" "$scratch" "$launcher" <<'SESSION'
 set -euo pipefail
 program="$1" python="$2" here="$3" scratch="$4" launcher="$5"

@@ -11,8 +11,13 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 failures = []
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
 
 
 def fail(text):
@@ -23,6 +28,7 @@ def fail(text):
 def wait_for(what, find, seconds=20):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
+        pump()
         found = find()
         if found:
             return found

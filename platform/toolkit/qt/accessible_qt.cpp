@@ -205,7 +205,9 @@ void AnnounceEntries(EntryList& list, int before) {
     if (iface != nullptr && now < before)
         iface->Forget(now);
     // A refresh follows any change of the entries; a sorted list's new entries land anywhere
-    // in it, so the client is told to read the list anew.
+    // in it, so the client is told to read the list anew. Qt's AT-SPI bridge sends these as
+    // children-changed; Qt 6.4 gives that signal a signature libatspi 2.46 refuses, so there
+    // clients learn of the change when they next read the list.
     QAccessibleTableModelChangeEvent event(&list, QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&event);
     QAccessibleEvent reorder(&list, QAccessible::ObjectReorder);
