@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -279,8 +280,10 @@ struct PickerSeen {
     QStringList filters;
     std::string selectedFilter;
     bool multiple = false;
-    QStringList chosen; // what the dialog took, in its order
-    QStringList shown;  // the names its view listed once the typed ones were taken
+    QStringList chosen;    // what the dialog took, in its order
+    QStringList shown;     // the names its view listed once the typed ones were taken
+    QString font;          // the family its name box shows in
+    bool bothEnds = false; // its views cut long names in the middle, keeping both ends
 };
 
 QStringList ListedNames(QFileDialog* picker) {
@@ -335,6 +338,10 @@ std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& s
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         seen.shown = ListedNames(picker);
+        seen.font = QFontInfo(name->font()).family();
+        seen.bothEnds = true;
+        for (QAbstractItemView* view : picker->findChildren<QAbstractItemView*>())
+            seen.bothEnds = seen.bothEnds && view->textElideMode() == Qt::ElideMiddle;
         seen.chosen = picker->selectedFiles();
         QTest::mouseClick(open, Qt::LeftButton);
         if (picker->isVisible()) {
@@ -393,6 +400,9 @@ TEST_F(Window, ABrowseThroughQtsDialogListsSortedAndARunRenamesThenReportsTheFai
     // "*.*" matches every name, as the system's picker matches it; Qt's "*.*" would want a dot.
     EXPECT_EQ(Utf8(seen.filters[9]), "All(*.*) (*)");
     EXPECT_EQ(seen.selectedFilter, Utf8(seen.filters[0])) << "the user's filter is in force";
+    // The window's Japanese face, and long names alike at their start told apart by their ends.
+    EXPECT_EQ(Utf8(seen.font), Utf8(QFontInfo(window()->font()).family()));
+    EXPECT_TRUE(seen.bothEnds);
 
     ASSERT_EQ(seen.chosen.size(), 3);
     EXPECT_EQ(Rows(IDC_SELECTED_LIST), (std::vector<std::string>{"a.jpg", "b.png", "c.gif"}));
