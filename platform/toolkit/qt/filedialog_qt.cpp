@@ -32,6 +32,8 @@
 #include <QSet>
 #include <QTreeView>
 
+#include <cstring>
+
 namespace qtview {
 namespace {
 bool g_qtOwnPicker = false;
@@ -131,10 +133,20 @@ public:
         // Taken before Qt's own course, which may clear the box (a folder typed is entered).
         const QStringList typed = TypedFiles();
         setResult(QDialog::Rejected);
+        // The paths Qt's own accepting hands out: asking again for a large choice costs as
+        // much as the accepting did.
+        QStringList accepted;
+        bool handed = false;
+        const QMetaObject::Connection taken =
+            connect(this, &QFileDialog::filesSelected, this, [&](const QStringList& files) {
+                accepted = files;
+                handed = true;
+            });
         QFileDialog::accept();
+        disconnect(taken);
         if (result() != QDialog::Accepted)
             return;
-        chosen = selectedFiles();
+        chosen = handed ? accepted : selectedFiles();
         if (typed.isEmpty())
             return;
         QSet<QString> seen;
@@ -295,14 +307,16 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
     const QStringList& chosen = picker.chosen;
     choice.items.reserve(static_cast<size_t>(chosen.size()));
     for (const QString& path : chosen) {
-        const QString name = QFileInfo(path).fileName();
         CString pathBytes;
-        CString nameBytes;
-        if (!qtview::FileSystemBytes(path, pathBytes) ||
-            !qtview::FileSystemBytes(name, nameBytes)) {
+        if (!qtview::FileSystemBytes(path, pathBytes)) {
             ++choice.unrepresentable;
             continue;
         }
+        // The name is the path's last part; "/" is never part of a character of another in
+        // any character set the system uses, so the bytes after the last one are the name's.
+        const char* bytes = pathBytes.GetString();
+        const char* slash = std::strrchr(bytes, '/');
+        const CString nameBytes(slash != nullptr ? slash + 1 : bytes);
         choice.items.push_back({pathBytes, nameBytes});
     }
     return IDOK;
