@@ -36,8 +36,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The control's context menu, if it has one (the dialog's menu commands): by the mouse, or
+    // by the keyboard's menu key where the platform turns it into this event.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Opens the context menu at the point (global), or for the keyboard at the list's top
+    // left corner; false when the control has none.
+    bool OpenContextMenu(const QPoint* globalPoint);
     int RowHeight() const;
     int VisibleRows() const;
     void UpdateScrollBar();
@@ -75,6 +81,9 @@ public:
     void PaintNow(Control& control);
     // Shows the window with the focus on the first control that takes it.
     void ShowWindow();
+    // Shows the menu of the dialog's commands in the context menu of the control, and runs
+    // the chosen one as a handler; false when the control has no such menu.
+    bool ShowContextMenu(Control& control, const QPoint& globalPoint);
     // What the widgets show that their controls do not hold; empty when they agree.
     std::string Mismatch() const;
 
@@ -94,6 +103,8 @@ private:
     void Apply(Control& control);
     // Runs a message to a control as the user's click, the handler it starts included.
     void Click(Control& control);
+    // Runs the menu command as a handler, as a click runs its button's.
+    void Command(UINT id);
     // The window's close command: IDCANCEL to the dialog, later if a handler is running.
     void CloseCommand();
     void PostSync();
@@ -104,6 +115,7 @@ private:
     std::vector<std::unique_ptr<Control>> m_controls;
     bool m_syncPosted = false;
     bool m_closePending = false;
+    bool m_menuOpen = false;
 };
 
 // Ready for widgets: the application object exists.
@@ -117,5 +129,7 @@ void EnterHandler();
 void LeaveHandler();
 // True while the windows are being painted from inside a handler.
 bool Pumping();
+// A message box with Yes and No (session_qt.cpp): IDYES or IDNO.
+int QuestionBox(void* owner, const char* text, const char* caption, UINT type);
 
 } // namespace qtview
