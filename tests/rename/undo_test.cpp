@@ -103,10 +103,7 @@ struct WholeRunCase {
 };
 
 const WholeRunCase kWholeRunCases[] = {
-    {"numbered",
-     false,
-     kNames,
-     {"trip0000.jpg", "trip0001.jpg", "trip0002.jpg", "trip0003.jpg"}},
+    {"numbered", false, kNames, {"trip0000.jpg", "trip0001.jpg", "trip0002.jpg", "trip0003.jpg"}},
     {"extension only", true, {"a.jpeg", "b.png", "c.tar.gz"}, {"a.jpg", "b.jpg", "c.jpg"}},
 };
 

@@ -5,6 +5,7 @@
 #include "platform/toolkit/qt/qt.h"
 #include "platform/toolkit/qt/view_qt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>

@@ -85,9 +85,8 @@ HWND ChooseUndo(e2e::Session& session, Route route) {
     session.BringToForeground();
     if (route != Route::SystemMenu) {
         session.MouseClick(IDC_RENAMED_LIST);
-        const bool focused =
-            e2e::WaitUntil([&] { return session.Focus() == session.Item(IDC_RENAMED_LIST); },
-                           kMenuTimeoutMs);
+        const bool focused = e2e::WaitUntil(
+            [&] { return session.Focus() == session.Item(IDC_RENAMED_LIST); }, kMenuTimeoutMs);
         REQUIRE(focused, "the result list did not take the focus");
     }
     switch (route) {
@@ -143,9 +142,9 @@ E2E_FLOW(undo_through_the_system_menu_and_the_context_menu) {
     // Before any run both menus hold the item greyed.
     for (Route route : {Route::SystemMenu, Route::MenuKey}) {
         HWND box = ChooseUndo(session, route);
-        EXPECT(box == nullptr, "a box before any run, by the " << Name(route) << ": "
-                                                                << e2e::Quote(
-                                                                       session.MessageBoxText(box)));
+        EXPECT(box == nullptr, "a box before any run, by the "
+                                   << Name(route) << ": "
+                                   << e2e::Quote(session.MessageBoxText(box)));
         if (box != nullptr)
             Answer(session, box, IDNO);
     }
@@ -179,8 +178,8 @@ E2E_FLOW(undo_through_the_system_menu_and_the_context_menu) {
     EXPECT(session.MessageBoxText(box) == UndoQuestion(3, folder),
            "question " << e2e::Quote(session.MessageBoxText(box)));
     Answer(session, box, IDYES);
-    const bool back = e2e::WaitUntil([&] { return session.ListCount(IDC_RENAMED_LIST) == 0; },
-                                     kMenuTimeoutMs);
+    const bool back =
+        e2e::WaitUntil([&] { return session.ListCount(IDC_RENAMED_LIST) == 0; }, kMenuTimeoutMs);
     EXPECT(back, "result list " << session.ListCount(IDC_RENAMED_LIST));
     for (const char* name : names) {
         const std::string content = e2e::ReadWholeFile(folder + "\\" + name);
@@ -228,9 +227,9 @@ E2E_FLOW(undo_through_the_system_menu_and_the_context_menu) {
     EXPECT(session.WaitForExit(15000, &status) && status == 0, "exit status " << status);
 }
 
-// For the screenshots of the two menus: after a run, the system menu and then the result
-// list's context menu stand open, each until the file <folder>\menuN.done appears; each is
-// announced with the dialog's place on the screen.
+// For the screenshots of the menus: the system menu before any run (the item greyed), then
+// after a run the system menu and the result list's context menu, each standing open until the
+// file <folder>\menuN.done appears, and each announced with the dialog's place on the screen.
 E2E_TOOL(undo_menus_for_screenshot) {
     const std::string folder = session.Folder();
     for (const char* name : {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"})
@@ -238,16 +237,10 @@ E2E_TOOL(undo_menus_for_screenshot) {
     session.Start();
     SetForegroundWindow(GetDesktopWindow());
     Sleep(300);
-    HWND picker = e2e::OpenPicker(session);
-    e2e::Choose(picker, "\"IMG_0001.jpg\" \"IMG_0002.jpg\" \"IMG_0003.jpg\"");
-    e2e::WaitForSelectedCount(session, "3");
-    session.SetText(IDC_HEADER, "trip");
-    session.PostClick(IDC_START_CHANGE);
-    e2e::WaitUntil([&] { return session.Text(IDC_RENAMED_COUNT) == "3"; }, e2e::kPickerTimeoutMs);
 
-    for (int shot = 1; shot <= 2; ++shot) {
+    auto hold = [&](int shot) {
         session.BringToForeground();
-        if (shot == 1) {
+        if (shot < 2) {
             session.PressKeyWithAlt(VK_SPACE);
         } else {
             session.MouseClick(IDC_RENAMED_LIST);
@@ -265,11 +258,22 @@ E2E_TOOL(undo_menus_for_screenshot) {
         const std::string done = folder + "\\menu" + std::to_string(shot) + ".done";
         e2e::WaitUntil([&] { return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES; },
                        120000);
-        session.PressKey(VK_ESCAPE);
-        e2e::WaitUntil([&] { return OpenMenu(session) == nullptr; }, 2000);
-        if (OpenMenu(session) != nullptr)
+        for (int i = 0; i < 3 && OpenMenu(session) != nullptr; ++i) {
             session.PressKey(VK_ESCAPE);
-    }
+            e2e::WaitUntil([&] { return OpenMenu(session) == nullptr; }, 2000);
+        }
+    };
+
+    hold(0);
+    HWND picker = e2e::OpenPicker(session);
+    e2e::Choose(picker, "\"IMG_0001.jpg\" \"IMG_0002.jpg\" \"IMG_0003.jpg\"");
+    e2e::WaitForSelectedCount(session, "3");
+    session.SetText(IDC_HEADER, "trip");
+    session.PostClick(IDC_START_CHANGE);
+    e2e::WaitUntil([&] { return session.Text(IDC_RENAMED_COUNT) == "3"; }, e2e::kPickerTimeoutMs);
+    hold(1);
+    hold(2);
+
     session.Post(session.Dialog(), WM_CLOSE);
     DWORD status = 0;
     EXPECT(session.WaitForExit(15000, &status) && status == 0, "exit status " << status);
