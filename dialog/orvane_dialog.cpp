@@ -5,10 +5,9 @@ IMPLEMENT_DYNCREATE(COrvane, CPropertyPage)
 const char COrvane::kTitle[] = "Orvane Ver 1.00      Copyright (C) 2026 Orvane developers";
 
 namespace {
-const char kUndoCommandText[] = "直前の変更を元に戻す(&U)";
-} // namespace
 
-namespace {
+// The item of the system menu and of the result list's context menu; U is its key.
+const char kUndoCommandText[] = "直前の変更を元に戻す(&U)";
 
 // The list boxes are readied for this many names and bytes so that a large choice does not
 // grow their storage step by step.
