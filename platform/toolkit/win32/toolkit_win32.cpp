@@ -100,6 +100,10 @@ bool ShowContextMenu(CDialog& dialog, HWND window, HWND control, LPARAM where) {
     }
     if (menu == nullptr)
         return false;
+    if (!IsWindowEnabled(window)) {
+        DestroyMenu(menu);
+        return true;
+    }
     POINT point = {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
     if (where == -1) {
         point = {4, 4};
@@ -142,7 +146,9 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         const MenuCommand* command = FindSystemCommand(window, static_cast<UINT>(wParam & 0xFFF0));
         if (command == nullptr)
             return FALSE;
-        if (command->enabled)
+        // Nor while the dialog is disabled: a handler's box is open, and its command would
+        // start inside that handler.
+        if (command->enabled && IsWindowEnabled(window))
             dialog->HandleCommand(command->id, 0);
         return TRUE;
     }
