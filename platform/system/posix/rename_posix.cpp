@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -100,6 +102,42 @@ bool IsSameFile(const char* a, const char* b) {
 std::string FolderOf(const char* path) {
     const char* slash = std::strrchr(path, '/');
     return slash ? std::string(path, static_cast<size_t>(slash - path) + 1) : std::string();
+}
+
+const char* NameOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+bool EqualIgnoringAsciiCase(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        const unsigned char x = static_cast<unsigned char>(*a);
+        const unsigned char y = static_cast<unsigned char>(*b);
+        if (x != y && !(x < 0x80 && y < 0x80 && std::tolower(x) == std::tolower(y)))
+            return false;
+    }
+    return *a == *b;
+}
+
+// The new name reaches the old file only because the file system folds case, where its inode
+// numbers do not tell (FAT over FUSE numbers each spelling apart): both names in one folder,
+// equal but for ASCII letter case, and the folder holds no entry spelled as the new name.
+bool IsCaseOnlyChangeOfOneEntry(const char* from, const char* to) {
+    const std::string folder = FolderOf(from);
+    if (folder != FolderOf(to) || std::strcmp(NameOf(from), NameOf(to)) == 0 ||
+        !EqualIgnoringAsciiCase(NameOf(from), NameOf(to)))
+        return false;
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return false;
+    bool listed = false;
+    bool listedOld = false;
+    while (const dirent* entry = readdir(listing)) {
+        listed = listed || std::strcmp(entry->d_name, NameOf(to)) == 0;
+        listedOld = listedOld || std::strcmp(entry->d_name, NameOf(from)) == 0;
+    }
+    closedir(listing);
+    return listedOld && !listed;
 }
 
 // A name beside the file that nothing else uses, for a file on its way to its own name:
@@ -331,7 +369,8 @@ long RenameNoReplace(const char* oldPath, const char* newPath) {
         return lstat(oldPath, &info) == 0 ? 0 : errno;
     }
     int error = RenameOnce(oldPath, newPath);
-    if (error == EEXIST && IsSameFile(oldPath, newPath))
+    if (error == EEXIST &&
+        (IsSameFile(oldPath, newPath) || IsCaseOnlyChangeOfOneEntry(oldPath, newPath)))
         error = RenameThroughSpareName(oldPath, newPath);
     return error;
 }
