@@ -2,6 +2,7 @@
 // system backend: neither ever replaces a file, and a failed copy leaves nothing behind.
 #include "platform/file.h"
 #include "platform/system.h"
+#include "support/special_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,25 @@ TEST(FileCopy, AFailedCopyReturnsFalseAndLeavesNoDestination) {
         EXPECT_FALSE(sys::CopyFileA(c.source.c_str(), c.destination.c_str(), TRUE));
         EXPECT_EQ(dir.Files(), (Files{{"source.jpg", "S"}}));
         EXPECT_TRUE(dir.Files("folder").empty());
+    }
+
+    // Sources that are no file: read as one, a FIFO without a writer would copy as an empty
+    // file, and /dev/zero would never end.
+    ASSERT_EQ(sys::_mkdir((dir / "out").c_str()), 0);
+    const CopyCase special[] = {
+        {"the source is a FIFO", dir / "pipe.jpg", dir / ("out" + kSep + "pipe.jpg")},
+        {"the source is a link to /dev/zero", dir / "zero.jpg", dir / ("out" + kSep + "zero.jpg")},
+    };
+    const bool made[] = {testsupport::MakeFifo(dir / "pipe.jpg"),
+                         testsupport::MakeHostLink(dir / "zero.jpg", "/dev/zero")};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(special[i].what);
+        if (!made[i])
+            continue; // not on this system
+        EXPECT_FALSE(
+            sys::CopyFileA(special[i].source.c_str(), special[i].destination.c_str(), TRUE));
+        EXPECT_TRUE(fs::directory_iterator(dir / "out") == fs::directory_iterator())
+            << "something was left in the destination";
     }
 }
 

@@ -98,7 +98,8 @@ bool RefuseSystemCalls(const std::vector<std::pair<long, int>>& refusals) {
     };
     for (const auto& [call, error] : refusals) {
         rules.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
-        rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)));
+        rules.push_back(
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)));
     }
     rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     struct sock_fprog program = {static_cast<unsigned short>(rules.size()), rules.data()};
@@ -273,7 +274,8 @@ std::vector<NoLinksCase> NoLinksCases(bool foldsCase) {
 // Makes the folder a case runs in, inside the session's folder: its path relative to the
 // session's folder, or empty with the reason it cannot be made here. `keep` holds what must
 // last while the case runs (a mount), and goes before the session's folder does.
-using MakeRoot = std::function<std::string(Session&, std::shared_ptr<void>& keep, std::string& why)>;
+using MakeRoot =
+    std::function<std::string(Session&, std::shared_ptr<void>& keep, std::string& why)>;
 
 // Runs every case in a child process over a fresh folder, after `refuse` has set up the child
 // (false: it cannot be set up here, and the test is skipped).
@@ -367,8 +369,9 @@ public:
             m_why = "cannot make a FAT image";
             return;
         }
-        if (std::system(("fusefat -o rw+ '" + m_image + "' '" + m_mount + "' >/dev/null 2>&1")
-                            .c_str()) != 0) {
+        if (std::system(
+                ("fusefat -o rw+ '" + m_image + "' '" + m_mount + "' >/dev/null 2>&1").c_str()) !=
+            0) {
             m_why = "fusefat cannot mount here";
             return;
         }
