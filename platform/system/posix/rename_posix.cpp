@@ -143,6 +143,9 @@ bool IsCaseOnlyChangeOfOneEntry(const char* from, const char* to) {
 // A name beside the file that nothing else uses, for a file on its way to its own name:
 // hidden, and unlike any name a run gives, so that one left behind by a killed run is never
 // taken for a result.
+// Deliberate: a spare that a killed run left stays where it is; no later run removes it, since
+// it cannot tell one left behind from one another Orvane is still writing, and a spare is only
+// ever a second copy of a source that is still in place.
 std::string SpareName(const std::string& folder, const char* kind) {
     static std::atomic<unsigned> counter{0};
     return folder + ".orvane-" + kind + "-" + std::to_string(getpid()) + "-" +
@@ -237,6 +240,8 @@ int CopyBytes(int in, int out, off_t size, const char* path) {
 // A file system that cannot keep what it is asked to (FAT over FUSE has no permission bits
 // and answers fchmod with ENOSYS; some refuse a time with EPERM): the bytes are what a copy
 // is for, and they are whole.
+// Deliberate: such a copy counts as done with the mode, or the time, that the file system
+// gave it; failing every copy onto a camera card would leave the user no way to copy at all.
 bool CannotHold(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
 
 // Opens the source for reading if it is a regular file, and nothing else: a FIFO, a device or

@@ -53,6 +53,9 @@ std::string FolderOf(const char* path) {
 // A name in the destination's folder for a copy on its way to its own name: hidden, and
 // unlike any name a run gives, so that one left behind by a killed run is never taken for a
 // result.
+// Deliberate: a spare that a killed run left stays where it is; no later run removes it, since
+// it cannot tell one left behind from one another Orvane is still writing, and a spare is only
+// ever a second copy of a source that is still in place.
 std::string SpareName(const std::string& folder) {
     static LONG counter = 0;
     return folder + ".orvane-copy-" + std::to_string(::GetCurrentProcessId()) + "-" +
