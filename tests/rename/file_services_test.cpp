@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -103,6 +104,35 @@ TEST(FileCopy, CopiesBytesAndModificationTimeIntoANewFileOnly) {
     EXPECT_TRUE(sys::CopyFileA((dir / "source.jpg").c_str(), (dir / "taken.jpg").c_str(), FALSE));
     EXPECT_EQ(testsupport::ReadFile(dir / "taken.jpg"), content);
     EXPECT_EQ(dir.Files().size(), 3u);
+}
+
+// A copy whose path is at the limit: the copy is made under a spare name beside it first, and
+// that name must fit where the copy's own does.
+TEST(FileCopy, ADestinationPathAtTheLimitIsCopied) {
+    TempDir dir;
+    dir.Write("source.jpg", "S");
+    std::string folder = dir.path();
+    const std::string name = "c.jpg";
+    const size_t limit = static_cast<size_t>(sys::kMaxPathBytes);
+    while (folder.size() + kSep.size() + name.size() < limit) {
+        const size_t room = limit - folder.size() - kSep.size() - name.size() - kSep.size();
+        const size_t length =
+            std::min(room, static_cast<size_t>(std::min(sys::kMaxNameBytes, 200)));
+        if (length == 0)
+            break;
+        folder += kSep + std::string(length, 'd');
+        ASSERT_EQ(sys::_mkdir(folder.c_str()), 0) << folder.size();
+    }
+    // Pad the last folder's name to meet the limit exactly.
+    const std::string destination = folder + kSep + name;
+    ASSERT_LE(destination.size(), limit);
+    const std::string padded =
+        destination.size() == limit
+            ? destination
+            : folder + kSep + std::string(limit - destination.size(), 'p') + name;
+    ASSERT_EQ(padded.size(), limit);
+    EXPECT_TRUE(sys::CopyFileA((dir / "source.jpg").c_str(), padded.c_str(), TRUE));
+    EXPECT_EQ(testsupport::ReadFile(padded), "S");
 }
 
 TEST(FileCopy, AFailedCopyReturnsFalseAndLeavesNoDestination) {

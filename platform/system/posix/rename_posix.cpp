@@ -148,8 +148,11 @@ bool IsCaseOnlyChangeOfOneEntry(const char* from, const char* to) {
 // ever a second copy of a source that is still in place.
 std::string SpareName(const std::string& folder, const char* kind) {
     static std::atomic<unsigned> counter{0};
-    return folder + ".orvane-" + kind + "-" + std::to_string(getpid()) + "-" +
-           std::to_string(counter++);
+    const std::string n = std::to_string(counter++);
+    const std::string name = folder + ".orvane-" + kind + "-" + std::to_string(getpid()) + "-" + n;
+    // In a folder whose path is near the limit a name the run gives may fit where this one
+    // does not: a short one then, hidden all the same (a taken one is refused and another tried).
+    return name.size() <= static_cast<size_t>(sys::kMaxPathBytes) ? name : folder + ".o" + n;
 }
 
 // The new name is the old file under another spelling (a case-only change on a case-folding

@@ -58,8 +58,13 @@ std::string FolderOf(const char* path) {
 // ever a second copy of a source that is still in place.
 std::string SpareName(const std::string& folder) {
     static LONG counter = 0;
-    return folder + ".orvane-copy-" + std::to_string(::GetCurrentProcessId()) + "-" +
-           std::to_string(static_cast<unsigned long>(::InterlockedIncrement(&counter)));
+    const std::string n =
+        std::to_string(static_cast<unsigned long>(::InterlockedIncrement(&counter)));
+    const std::string name =
+        folder + ".orvane-copy-" + std::to_string(::GetCurrentProcessId()) + "-" + n;
+    // In a folder whose path is near the limit a name the run gives may fit where this one
+    // does not: a short one then, hidden all the same (a taken one is refused and another tried).
+    return name.size() <= static_cast<size_t>(sys::kMaxPathBytes) ? name : folder + ".o" + n;
 }
 
 void RemoveSpare(const std::string& spare) {
