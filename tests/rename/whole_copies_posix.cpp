@@ -356,7 +356,8 @@ public:
             m_why = "no /dev/fuse to open here";
             return;
         }
-        if (std::system("command -v mkfs.vfat >/dev/null && command -v fusefat >/dev/null") != 0) {
+        if (std::system("PATH=$PATH:/sbin:/usr/sbin command -v mkfs.vfat >/dev/null && "
+                        "command -v fusefat >/dev/null") != 0) {
             m_why = "mkfs.vfat (dosfstools) or fusefat is not installed";
             return;
         }
@@ -365,7 +366,8 @@ public:
         if (fd >= 0)
             close(fd);
         if (!sized || mkdir(m_mount.c_str(), 0755) != 0 ||
-            std::system(("mkfs.vfat '" + m_image + "' >/dev/null 2>&1").c_str()) != 0) {
+            std::system(("PATH=$PATH:/sbin:/usr/sbin mkfs.vfat '" + m_image + "' >/dev/null 2>&1")
+                            .c_str()) != 0) {
             m_why = "cannot make a FAT image";
             return;
         }
@@ -378,8 +380,10 @@ public:
         m_mounted = true;
     }
     ~FatCard() {
-        if (m_mounted && std::system(("fusermount -u '" + m_mount + "'").c_str()) != 0)
-            std::system(("umount -l '" + m_mount + "'").c_str());
+        if (m_mounted)
+            std::system(("fusermount -u '" + m_mount + "' 2>/dev/null || fusermount3 -u '" +
+                         m_mount + "' 2>/dev/null || umount -l '" + m_mount + "'")
+                            .c_str());
     }
     FatCard(const FatCard&) = delete;
     FatCard& operator=(const FatCard&) = delete;
