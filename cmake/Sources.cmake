@@ -1,100 +1,115 @@
-# The platform layer's sources, every one named here: the code shared by all backends, and
-# one list per backend on each of the two axes.
+# Where every source of the program goes, by one policy: a source is found by the folder it
+# sits in and the way its name ends, never listed by hand. A new file joins its library at the
+# next configure; a file that sits where no rule puts it stops the configure instead of
+# joining the wrong library in silence (orvane_check_sources).
 #
-#   ORVANE_PLATFORM_SHARED      platform/*.cpp, compiled once for every toolkit
-#   ORVANE_SYSTEM_<NAME>        platform/system/<name>/*_<name>.cpp: file and process services
-#   ORVANE_TOOLKIT_<NAME>       platform/toolkit/<name>/*_<name>.cpp: windows and controls
+#   dialog/*.cpp, rename/*.cpp,       the program's own code, the same on every backend
+#   preset/*.cpp                      (no backend suffix, no subfolders): ORVANE_CORE
+#   app/orvane_app.cpp                the application class: ORVANE_APP
+#   app/main.cpp                      the program's start: only the program has it
+#   platform/*.cpp                    shared by every backend (no backend suffix):
+#                                     ORVANE_PLATFORM_SHARED
+#   platform/system/<b>/*_<b>.cpp     system backend <b> (file and process services):
+#                                     ORVANE_SYSTEM_<B>
+#   platform/toolkit/<b>/*_<b>.cpp    toolkit backend <b> (windows and controls), in three
+#                                     parts by stem, so that one backend can reuse another's:
+#                                       ORVANE_TOOLKIT_<B>_SESSION  session_<b>.cpp
+#                                       ORVANE_TOOLKIT_<B>_ENDS     filedialog_<b>.cpp and
+#                                                                   exit_<b>.cpp: the picker
+#                                                                   and the process's end
+#                                       ORVANE_TOOLKIT_<B>_PARTS    the rest: controls, view
+#                                     and ORVANE_TOOLKIT_<B>, all three together
 #
-# A new backend adds its list here and its name to ORVANE_SYSTEM_BACKENDS or
-# ORVANE_TOOLKIT_BACKENDS. orvane_check_platform_sources() stops the configure when a .cpp
-# under platform/ is in no list or in two, when a listed file is missing, or when a file sits
-# in another backend's folder or lacks its backend's suffix: a misplaced or misnamed file
-# never joins the wrong library in silence.
+# The backends are named in ORVANE_SYSTEMS and ORVANE_TOOLKITS: a backend folder of another
+# name, a backend file without its folder's suffix, a shared or program file with a backend's
+# suffix, or a .cpp in a subfolder no rule reads, all stop the configure.
+#
+# Tests use the same suffixes for the system: orvane_for_this_system() keeps the files of
+# the system being built (*_posix.cpp on Linux, *_win32.cpp on Windows) and those of none.
 
-set(ORVANE_PLATFORM_SHARED
-    platform/cstring.cpp
-    platform/file_services.cpp
-    platform/filedialog.cpp
-    platform/runtime.cpp
-    platform/toolkit.cpp)
+set(ORVANE_SYSTEMS posix win32)
+set(ORVANE_TOOLKITS model qt win32)
+if(WIN32)
+    set(ORVANE_SYSTEM win32)
+else()
+    set(ORVANE_SYSTEM posix)
+endif()
 
-set(ORVANE_SYSTEM_BACKENDS WIN32 POSIX)
-set(ORVANE_SYSTEM_WIN32
-    platform/system/win32/file_win32.cpp
-    platform/system/win32/rename_win32.cpp
-    platform/system/win32/system_win32.cpp)
-set(ORVANE_SYSTEM_POSIX
-    platform/system/posix/file_posix.cpp
-    platform/system/posix/rename_posix.cpp
-    platform/system/posix/system_posix.cpp)
-
-set(ORVANE_TOOLKIT_BACKENDS MODEL WIN32 QT)
-# The model's controls are shared with the Qt backend, which shows them; its session (modal
-# run, message boxes, painting) and its scripted picker and reported process end are its own.
-set(ORVANE_MODEL_CONTROLS
-    platform/toolkit/model/sorted_entries_model.cpp
-    platform/toolkit/model/toolkit_model.cpp)
-set(ORVANE_MODEL_SESSION
-    platform/toolkit/model/session_model.cpp)
-set(ORVANE_MODEL_SCRIPTED
-    platform/toolkit/model/exit_model.cpp
-    platform/toolkit/model/filedialog_model.cpp)
-set(ORVANE_TOOLKIT_MODEL ${ORVANE_MODEL_CONTROLS} ${ORVANE_MODEL_SESSION} ${ORVANE_MODEL_SCRIPTED})
-# Qt Widgets over the model's controls (cmake/QtBackend.cmake builds it): the view and its
-# session, and the desktop's picker and process end.
-set(ORVANE_QT_VIEW
-    platform/toolkit/qt/session_qt.cpp
-    platform/toolkit/qt/view_qt.cpp)
-set(ORVANE_QT_DESKTOP
-    platform/toolkit/qt/exit_qt.cpp
-    platform/toolkit/qt/filedialog_qt.cpp)
-set(ORVANE_TOOLKIT_QT ${ORVANE_QT_VIEW} ${ORVANE_QT_DESKTOP})
-set(ORVANE_TOOLKIT_WIN32
-    platform/toolkit/win32/filedialog_win32.cpp
-    platform/toolkit/win32/toolkit_win32.cpp)
-
-function(orvane_check_platform_sources)
-    set(problems "")
-    set(listed "")
-    set(lists ORVANE_PLATFORM_SHARED)
-    foreach(axis SYSTEM TOOLKIT)
-        foreach(backend IN LISTS ORVANE_${axis}_BACKENDS)
-            list(APPEND lists ORVANE_${axis}_${backend})
-        endforeach()
-    endforeach()
-    foreach(name IN LISTS lists)
-        if(name STREQUAL "ORVANE_PLATFORM_SHARED")
-            set(pattern "^platform/[^/]+\\.cpp$")
-            set(rule "platform/<name>.cpp")
-        else()
-            string(REGEX REPLACE "^ORVANE_([A-Z]+)_([A-Z0-9]+)$" "\\1" axis "${name}")
-            string(REGEX REPLACE "^ORVANE_([A-Z]+)_([A-Z0-9]+)$" "\\2" backend "${name}")
-            string(TOLOWER "${axis}" axis)
-            string(TOLOWER "${backend}" backend)
-            set(pattern "^platform/${axis}/${backend}/[^/]+_${backend}\\.cpp$")
-            set(rule "platform/${axis}/${backend}/<stem>_${backend}.cpp")
+# orvane_for_this_system(<out> <file>...): the files without another system's suffix.
+function(orvane_for_this_system out)
+    set(kept ${ARGN})
+    foreach(other IN LISTS ORVANE_SYSTEMS)
+        if(NOT other STREQUAL ORVANE_SYSTEM)
+            list(FILTER kept EXCLUDE REGEX "_${other}\\.cpp$")
         endif()
-        foreach(source IN LISTS ${name})
-            if(NOT source MATCHES "${pattern}")
-                string(APPEND problems "\n  ${source} (in ${name}) is not of the form ${rule}")
-            endif()
-            if(NOT EXISTS "${CMAKE_SOURCE_DIR}/${source}")
-                string(APPEND problems "\n  ${source} (in ${name}) does not exist")
-            endif()
-            if(source IN_LIST listed)
-                string(APPEND problems "\n  ${source} is listed twice")
-            endif()
-            list(APPEND listed "${source}")
-        endforeach()
     endforeach()
+    set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+function(orvane_check_sources)
+    set(problems "")
+    set(backends ${ORVANE_SYSTEMS} ${ORVANE_TOOLKITS})
+    list(REMOVE_DUPLICATES backends)
+    list(JOIN backends "|" suffixes)
     file(GLOB_RECURSE present CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}"
-        "${CMAKE_SOURCE_DIR}/platform/*.cpp")
+        "${CMAKE_SOURCE_DIR}/platform/*.cpp" "${CMAKE_SOURCE_DIR}/dialog/*.cpp"
+        "${CMAKE_SOURCE_DIR}/rename/*.cpp" "${CMAKE_SOURCE_DIR}/preset/*.cpp"
+        "${CMAKE_SOURCE_DIR}/app/*.cpp")
     foreach(source IN LISTS present)
-        if(NOT source IN_LIST listed)
-            string(APPEND problems "\n  ${source} is in no list of cmake/PlatformSources.cmake")
+        if(source MATCHES "^platform/(system|toolkit)/([^/]+)/([^/]+)$")
+            set(axis "${CMAKE_MATCH_1}")
+            set(backend "${CMAKE_MATCH_2}")
+            set(name "${CMAKE_MATCH_3}")
+            if(axis STREQUAL "system")
+                set(known ${ORVANE_SYSTEMS})
+            else()
+                set(known ${ORVANE_TOOLKITS})
+            endif()
+            if(NOT backend IN_LIST known)
+                string(APPEND problems "\n  ${source}: ${backend} is no ${axis} backend of "
+                    "the build (ORVANE_${axis}S in cmake/Sources.cmake)")
+            elseif(NOT name MATCHES "_${backend}\\.cpp$")
+                string(APPEND problems "\n  ${source}: a file of the ${backend} backend is "
+                    "named <stem>_${backend}.cpp")
+            endif()
+        elseif(source MATCHES "^(platform|dialog|rename|preset)/[^/]+\\.cpp$")
+            if(source MATCHES "_(${suffixes})\\.cpp$")
+                string(APPEND problems "\n  ${source}: a backend's file sits in "
+                    "platform/<axis>/<backend>/, not among the code every backend shares")
+            endif()
+        elseif(NOT source MATCHES "^app/(main|orvane_app)\\.cpp$")
+            string(APPEND problems "\n  ${source} is where no rule of cmake/Sources.cmake "
+                "puts a source")
         endif()
     endforeach()
     if(problems)
-        message(FATAL_ERROR "The platform sources do not match their lists:${problems}")
+        message(FATAL_ERROR "Sources out of place:${problems}")
     endif()
 endfunction()
+
+orvane_check_sources()
+
+file(GLOB ORVANE_CORE CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/dialog/*.cpp" "${CMAKE_SOURCE_DIR}/rename/*.cpp"
+    "${CMAKE_SOURCE_DIR}/preset/*.cpp")
+set(ORVANE_APP "${CMAKE_SOURCE_DIR}/app/orvane_app.cpp")
+file(GLOB ORVANE_PLATFORM_SHARED CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/*.cpp")
+foreach(backend IN LISTS ORVANE_SYSTEMS)
+    string(TOUPPER "${backend}" upper)
+    file(GLOB ORVANE_SYSTEM_${upper} CONFIGURE_DEPENDS
+        "${CMAKE_SOURCE_DIR}/platform/system/${backend}/*_${backend}.cpp")
+endforeach()
+foreach(backend IN LISTS ORVANE_TOOLKITS)
+    string(TOUPPER "${backend}" upper)
+    set(folder "${CMAKE_SOURCE_DIR}/platform/toolkit/${backend}")
+    file(GLOB all CONFIGURE_DEPENDS "${folder}/*_${backend}.cpp")
+    file(GLOB ORVANE_TOOLKIT_${upper}_SESSION CONFIGURE_DEPENDS "${folder}/session_${backend}.cpp")
+    file(GLOB ORVANE_TOOLKIT_${upper}_ENDS CONFIGURE_DEPENDS
+        "${folder}/filedialog_${backend}.cpp" "${folder}/exit_${backend}.cpp")
+    set(parts ${all})
+    foreach(source IN LISTS ORVANE_TOOLKIT_${upper}_SESSION ORVANE_TOOLKIT_${upper}_ENDS)
+        list(REMOVE_ITEM parts "${source}")
+    endforeach()
+    set(ORVANE_TOOLKIT_${upper}_PARTS ${parts})
+    set(ORVANE_TOOLKIT_${upper} ${all})
+endforeach()
