@@ -18,8 +18,8 @@ namespace bench {
 // size it wants. The child ends with _exit once the work returns, running no destructor.
 // Returns the peaks (KiB, as getrusage gives them) in order, or nothing when the child could
 // not run or took another number of marks than `count`.
-inline std::vector<long> PeaksInChild(size_t count,
-                                      const std::function<void(const std::function<void()>&)>& work) {
+inline std::vector<long>
+PeaksInChild(size_t count, const std::function<void(const std::function<void()>&)>& work) {
     int ends[2];
     if (pipe(ends) != 0)
         return {};
