@@ -3,7 +3,8 @@
 // pages, and each mark it takes is the child's peak so far.
 #pragma once
 
-#include <cerrno>
+#include "tests/support/read_all.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -49,15 +50,7 @@ PeaksInChild(size_t count, const std::function<void(const std::function<void()>&
         _exit(0);
     }
     close(ends[1]);
-    std::string read;
-    char buffer[256];
-    for (;;) {
-        const ssize_t got = ::read(ends[0], buffer, sizeof(buffer));
-        if (got > 0)
-            read.append(buffer, static_cast<size_t>(got));
-        else if (got == 0 || errno != EINTR)
-            break;
-    }
+    const std::string read = testsupport::ReadAll(ends[0]);
     close(ends[0]);
     waitpid(child, nullptr, 0);
     if (read.size() != count * sizeof(long))

@@ -46,9 +46,6 @@ struct ChildRun {
 ChildRun RunCapturing(const std::string& program, const std::vector<std::string>& args,
                       const Environment& environment, const std::vector<std::string>& unset = {});
 
-// Everything that can still be read from the descriptor, until its end.
-std::string ReadAll(int descriptor);
-
 #endif
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #include "support/child.h"
+#include "support/read_all.h"
 
 #include <cerrno>
 #include <climits>
@@ -84,19 +85,6 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
             return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadAll(int descriptor) {
-    std::string read;
-    char buffer[1024];
-    for (;;) {
-        const ssize_t got = ::read(descriptor, buffer, sizeof(buffer));
-        if (got > 0)
-            read.append(buffer, static_cast<size_t>(got));
-        else if (got == 0 || errno != EINTR)
-            break;
-    }
-    return read;
 }
 
 ChildResult RunInChild(const std::function<std::string()>& body) {
