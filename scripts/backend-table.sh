@@ -20,11 +20,17 @@ libs=("${1:-build/linux-debug/liborvane_platform_model.a}"
       "${2:-build/linux-qt/liborvane_platform_qt.a}"
       "${3:-build/windows/liborvane_platform_win32.a}")
 
-functions=(backend::Send backend::SetText backend::GetText backend::Child backend::RunModal
-           backend::EndModal backend::MessageBox backend::RunFilePicker backend::Invalidate
-           backend::Update backend::RegisterRestart backend::BeginProgram sys::exit
-           sys::InitCommonControlsEx model::ViewOpened model::ViewShown model::ViewChanged
-           model::ViewClosing model::ViewSettle)
+# The contract: every function platform/backend.h declares, the two of platform/system.h
+# that belong to the toolkit, and the view hooks of platform/toolkit/model/model.h that a
+# session over the model's controls defines.
+mapfile -t functions < <(
+    sed -n '/^namespace backend {/,/^} \/\/ namespace backend/p' platform/backend.h |
+        grep -oE '^[A-Za-z_][A-Za-z0-9_:<>*& ]* \**([A-Za-z_][A-Za-z0-9_]*)\(' |
+        sed -E 's/.*[ *]([A-Za-z_][A-Za-z0-9_]*)\($/backend::\1/'
+    echo sys::exit
+    echo sys::InitCommonControlsEx
+    grep -oE '^void (View[A-Za-z]+)\(' platform/toolkit/model/model.h |
+        sed -E 's/^void (View[A-Za-z]+)\($/model::\1/')
 
 # "<function> <stem>" for every contract function the library defines (text symbols).
 defined() {
