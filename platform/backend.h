@@ -11,7 +11,9 @@
 // context menu); the modal run (initialisation, then the loop until EndModal);
 // message boxes; the file picker of platform/picker.h; repainting; the restart registration
 // and the program's start (either may do nothing); and sys::exit and sys::InitCommonControlsEx
-// of platform/system.h.
+// of platform/system.h. docs/CONTRIBUTING.md ("What a toolkit backend defines") lists each
+// function with the file of each backend that defines it (scripts/backend-table.sh checks it
+// against the built libraries).
 #pragma once
 
 #include "platform/cstring.h"

@@ -139,7 +139,6 @@ public:
 
     // Chosen files left out of the buffer, by reason, from the last confirmed choice.
     const LeftOutCounts& GetLeftOutCounts() const { return m_leftOut; }
-    int GetUnrepresentableCount() const { return m_leftOut.unrepresentable; }
     // True when the last confirmed choice held files of more than one folder.
     bool SpansSeveralFolders() const { return m_bSeveralFolders; }
 

@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "platform/toolkit/model/model.h"
 #include "platform/toolkit/qt/qt.h"
+#include "support/child.h"
 #include "support/failure_message.h"
 #include "support/temp_dir.h"
 
@@ -45,7 +46,6 @@
 #include <langinfo.h>
 #include <string>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -1070,43 +1070,15 @@ TEST(WindowPreset, OneInTheUsersConfigurationFolderIsApplied) {
 
 const char kCloseOption[] = "--close=";
 
-struct ChildRun {
-    int status = -1; // the exit status, or -1 when the child did not exit by itself
-    std::string output;
-};
-
-ChildRun RunSelfClosing(const std::string& kind) {
-    ChildRun run;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return run;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        const std::string option = kCloseOption + kind;
-        char self[] = "/proc/self/exe";
-        char* argv[] = {self, const_cast<char*>(option.c_str()), nullptr};
-        execv(self, argv);
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        run.output.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    return run;
+testsupport::ChildRun RunSelfClosing(const std::string& kind) {
+    return testsupport::RunCapturing(testsupport::SelfPath(), {kCloseOption + kind}, {});
 }
 
 TEST(WindowClose, EveryWayOfClosingEndsTheProcessWithStatusZero) {
     for (const char* kind :
          {"button", "space-on-button", "window-manager", "alt-f4", "window-manager-with-entries"}) {
         SCOPED_TRACE(kind);
-        const ChildRun run = RunSelfClosing(kind);
+        const testsupport::ChildRun run = RunSelfClosing(kind);
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("closing\n"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("still open"), std::string::npos) << run.output;
@@ -1174,35 +1146,13 @@ TEST(WindowLocale, UnderAShiftJisLocaleTheExtensionOnlyModeKeepsEachName) {
     const std::vector<std::string> names = {"あ.jpg", "写真.jpg", "z.jpg"};
     for (const std::string& name : names)
         folder.Write(name, "photo " + name);
-    ChildRun run;
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        unsetenv("LC_ALL");
-        unsetenv("LC_CTYPE");
-        setenv("LANG", "ja_JP.SJIS", 1);
-        setenv("HOME", home.path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        const std::string option = kShiftJisOption + folder.path();
-        char self[] = "/proc/self/exe";
-        char* argv[] = {self, const_cast<char*>(option.c_str()), nullptr};
-        execv(self, argv);
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        run.output.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+    const testsupport::ChildRun run = testsupport::RunCapturing(
+        testsupport::SelfPath(), {kShiftJisOption + folder.path()},
+        {{"LANG", "ja_JP.SJIS"}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home / "config"}},
+        {"LC_ALL", "LC_CTYPE"});
+    if (run.status == 2)
         GTEST_SKIP() << run.output;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("started under SHIFT_JIS\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("listed 3\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("ran under UTF-8\n"), std::string::npos) << run.output;

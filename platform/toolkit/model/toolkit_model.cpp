@@ -57,12 +57,13 @@ std::unique_ptr<Window> Build(const res::DialogTemplate& layout, CDialog& dialog
     return window;
 }
 
-} // namespace
-
+// The script the next modal run plays (SetModalScript).
 std::function<void(CDialog&)>& Script() {
     static std::function<void(CDialog&)> script;
     return script;
 }
+
+} // namespace
 
 bool CreateWindowOf(CDialog& dialog) {
     const res::DialogTemplate* layout =

@@ -1,4 +1,6 @@
-#include "child.h"
+#include "report.h"
+
+#include "support/child.h"
 
 #include <cstdio>
 #include <fstream>
@@ -48,9 +50,9 @@ bool RunReporter(const std::string& program, const std::string& folder,
     const std::string logPath = reportPath + ".log";
     std::remove(reportPath.c_str());
     // The user's own preset folder is the test's, never the real one's of whoever runs it.
-    const int status =
-        RunProgram(program, {"--gtest_filter=PresetChild.*"}, folder,
-                   {{kReportVariable, reportPath}, {"XDG_CONFIG_HOME", userConfig}}, logPath);
+    const int status = testsupport::RunProgram(
+        program, {"--gtest_filter=PresetChild.*"}, folder,
+        {{kReportVariable, reportPath}, {"XDG_CONFIG_HOME", userConfig}}, logPath);
     std::ostringstream why;
     if (status != 0)
         why << "the child " << program << " ended with status " << status;
