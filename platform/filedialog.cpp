@@ -91,6 +91,20 @@ CString JoinFolderAndName(const CString& folder, const CString& name) {
     return path;
 }
 
+bool NamesFillNameBox(const std::vector<size_t>& nameCharacters, size_t limit) {
+    if (limit == 0 || nameCharacters.empty())
+        return false;
+    size_t written = 0;
+    if (nameCharacters.size() == 1) {
+        written = nameCharacters.front();
+    } else {
+        for (size_t characters : nameCharacters)
+            written += characters + 2;
+        written += nameCharacters.size() - 1;
+    }
+    return written + 2 >= limit;
+}
+
 int WriteSelection(const CString& folder, const std::vector<CString>& names, char* buffer,
                    size_t size, uint16_t* firstNameOffset) {
     if (firstNameOffset != nullptr)
@@ -227,6 +241,7 @@ intptr_t CFileDialog::DoModal() {
     if (result != IDOK)
         return IDCANCEL;
     m_leftOut.unrepresentable = choice.unrepresentable;
+    m_leftOut.nameBoxCut = choice.cutByNameBox;
 
     // Each path is split once, at its own name. A path that does not end in that name, or
     // that the system could not take whole, would reach another file or none: left out.

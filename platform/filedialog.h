@@ -60,6 +60,8 @@ struct LeftOutCounts {
     int tooLong = 0;
     // Names that did not fit the room left in the selection buffer.
     int overflow = 0;
+    // The last name of a choice that filled the picker's file-name box, which may have cut it.
+    int nameBoxCut = 0;
 };
 
 namespace filedialog {
@@ -84,6 +86,15 @@ bool SplitAtOwnName(const CString& path, const CString& name, CString* folder);
 // The full path of a name in a folder as the selection buffer holds them: the folder, the
 // separator (none after the root) and the name.
 CString JoinFolderAndName(const CString& folder, const CString& name);
+
+// True when the names, written as a picker's file-name box holds a choice of several ("a.jpg"
+// "b.jpg" ..., quoted and one space between) or one name alone, come within two characters
+// of the box's limit of `limit` characters (0: no limit). A box that keeps no more cuts a
+// pasted or typed list there: the last name the picker reports may be a cut one, naming
+// another file, and names after it are lost. The two characters are the space and quote
+// that may follow the last whole name in a full box. `nameCharacters` are the names'
+// lengths in the box's characters.
+bool NamesFillNameBox(const std::vector<size_t>& nameCharacters, size_t limit);
 
 // Writes the names of one folder into the buffer in the system's format with the overflow
 // rule. `folder` is what comes before each name in its path, separator included. Returns the

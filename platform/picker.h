@@ -8,7 +8,9 @@
 // (the system's choice when empty); on confirmation, every chosen file's full path in the
 // picker's order with the item's own name in its folder beside it, as the picker itself
 // reports that name (not split from the path), and the count of chosen files whose names
-// have no form in the ANSI code page. It writes no selection buffer itself.
+// have no form in the ANSI code page. A picker whose file-name box keeps a limited number of
+// characters leaves out the last file of a choice whose names reach it (cutByNameBox). It
+// writes no selection buffer itself.
 #pragma once
 
 #include "platform/cstring.h"
@@ -54,4 +56,9 @@ struct PickerChoice {
     // Chosen files the picker could not report because their names have no form in the ANSI
     // code page; they are not in items.
     int unrepresentable = 0;
+    // The picker's last chosen file, left out of items: the names of the choice, written as
+    // the picker's file-name box holds them, reach the box's limit (filedialog::
+    // NamesFillNameBox), so the box may have cut that name and the picker reported the file
+    // of the cut name. 0 or 1.
+    int cutByNameBox = 0;
 };

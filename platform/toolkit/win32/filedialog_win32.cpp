@@ -19,6 +19,7 @@
 
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,25 +78,18 @@ std::wstring Widen(const CString& text) {
 
 // The text in the ANSI code page; false when a character has no form there.
 bool Narrow(const wchar_t* wide, CString& text) {
-    text.Empty();
-    const int length = static_cast<int>(std::wcslen(wide));
-    if (length == 0)
-        return true;
-    // A UTF-8 code page holds every character and refuses the default-character check.
-    const bool utf8 = GetACP() == CP_UTF8;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
-    const int size =
-        WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, nullptr, usedDefaultOut);
-    if (size <= 0 || usedDefault)
-        return false;
-    char* buffer = text.GetBuffer(size);
-    const int written =
-        WideCharToMultiByte(CP_ACP, flags, wide, length, buffer, size, nullptr, usedDefaultOut);
-    text.ReleaseBuffer(written > 0 ? written : 0);
-    return written == size && !usedDefault;
+    std::string narrow;
+    const bool exact = win32::NarrowExact(wide, std::wcslen(wide), narrow);
+    text = CString(std::move(narrow));
+    return exact;
 }
+
+// The characters the picker's file-name box (the edit 0x480) keeps: EM_GETLIMITTEXT gives
+// 30000 for it in Wine 8's Common Item Dialog, measured on the box of the picker that Browse
+// opens (tests/e2e/driver/tools.cpp, measure_name_box). A paste or typing stops there without
+// a word (WM_SETTEXT is not held to it), and the picker then reports the file of the cut last
+// name.
+constexpr size_t kNameBoxLimit = 30000;
 
 // One of the item's names as the shell gives it, in the ANSI code page. False when the shell
 // gives none; *representable is false when it has no form in the code page.
@@ -118,6 +112,9 @@ bool ItemName(IShellItem& item, SIGDN kind, CString& text, bool* representable,
 // the item it then reports is the file of the cut path, own name included: a path of 259
 // characters may be another file than the one the user typed. Such an item is reported
 // without its own name, which leaves it out as a cut path.
+//
+// A choice whose names reach the limit of the file-name box may end in a name the box cut:
+// the last item is then left out whatever it is, and so it never decides anything.
 void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
     ComRef<IShellItemArray> items;
     if (FAILED(dialog.GetResults(items.address())) || items.get() == nullptr)
@@ -126,7 +123,12 @@ void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
     if (FAILED(items->GetCount(&count)))
         return;
     choice.items.reserve(count);
+    // Each item's length in the box's characters, and whether the last item is in the list.
+    std::vector<size_t> boxCharacters;
+    boxCharacters.reserve(count);
+    bool lastListed = false;
     for (DWORD i = 0; i < count; ++i) {
+        lastListed = false;
         ComRef<IShellItem> item;
         if (FAILED(items->GetItemAt(i, item.address())) || item.get() == nullptr)
             continue;
@@ -137,14 +139,24 @@ void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
                       &pathCharacters))
             continue;
         bool nameRepresentable = true;
+        // The path's length stands for a name that the shell does not give: never less.
+        size_t nameCharacters = pathCharacters;
         // Without its own name the path cannot be checked: the empty name leaves it out.
         if (pathCharacters >= MAX_PATH - 1 ||
-            !ItemName(*item.get(), SIGDN_PARENTRELATIVEPARSING, picked.name, &nameRepresentable))
+            !ItemName(*item.get(), SIGDN_PARENTRELATIVEPARSING, picked.name, &nameRepresentable,
+                      &nameCharacters))
             picked.name.Empty();
-        if (!pathRepresentable || !nameRepresentable)
+        boxCharacters.push_back(nameCharacters);
+        if (!pathRepresentable || !nameRepresentable) {
             ++choice.unrepresentable;
-        else
+        } else {
             choice.items.push_back(picked);
+            lastListed = true;
+        }
+    }
+    if (lastListed && filedialog::NamesFillNameBox(boxCharacters, kNameBoxLimit)) {
+        choice.items.pop_back();
+        choice.cutByNameBox = 1;
     }
 }
 
