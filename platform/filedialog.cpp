@@ -91,18 +91,17 @@ CString JoinFolderAndName(const CString& folder, const CString& name) {
     return path;
 }
 
-bool NamesFillNameBox(const std::vector<size_t>& nameCharacters, size_t limit) {
-    if (limit == 0 || nameCharacters.empty())
-        return false;
+size_t NameBoxCharacters(const std::vector<size_t>& nameCharacters) {
+    if (nameCharacters.size() == 1)
+        return nameCharacters.front();
     size_t written = 0;
-    if (nameCharacters.size() == 1) {
-        written = nameCharacters.front();
-    } else {
-        for (size_t characters : nameCharacters)
-            written += characters + 2;
-        written += nameCharacters.size() - 1;
-    }
-    return written + 2 >= limit;
+    for (size_t characters : nameCharacters)
+        written += characters + 2;
+    return nameCharacters.empty() ? 0 : written + nameCharacters.size() - 1;
+}
+
+bool FillsNameBox(size_t characters, size_t limit) {
+    return limit != 0 && characters != 0 && characters + 2 >= limit;
 }
 
 int WriteSelection(const CString& folder, const std::vector<CString>& names, char* buffer,

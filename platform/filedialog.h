@@ -87,14 +87,17 @@ bool SplitAtOwnName(const CString& path, const CString& name, CString* folder);
 // separator (none after the root) and the name.
 CString JoinFolderAndName(const CString& folder, const CString& name);
 
-// True when the names, written as a picker's file-name box holds a choice of several ("a.jpg"
-// "b.jpg" ..., quoted and one space between) or one name alone, come within two characters
-// of the box's limit of `limit` characters (0: no limit). A box that keeps no more cuts a
-// pasted or typed list there: the last name the picker reports may be a cut one, naming
-// another file, and names after it are lost. The two characters are the space and quote
-// that may follow the last whole name in a full box. `nameCharacters` are the names'
-// lengths in the box's characters.
-bool NamesFillNameBox(const std::vector<size_t>& nameCharacters, size_t limit);
+// The characters the names take written as a picker's file-name box holds a choice: one name
+// alone as it is, several quoted with one space between ("a.jpg" "b.jpg" ...). `nameCharacters`
+// are the names' lengths in the box's characters.
+size_t NameBoxCharacters(const std::vector<size_t>& nameCharacters);
+
+// True when a file-name box keeping at most `limit` characters (0: no limit) may have cut a
+// text of `characters`: it reaches the limit, or comes within the two characters (a space and
+// a quote) that may follow the last whole name of a full box. A pasted or typed list is cut
+// there without a word: the last name the picker reports may be a cut one, naming another
+// file, and names after it are lost.
+bool FillsNameBox(size_t characters, size_t limit);
 
 // Writes the names of one folder into the buffer in the system's format with the overflow
 // rule. `folder` is what comes before each name in its path, separator included. Returns the

@@ -56,9 +56,9 @@ struct PickerChoice {
     // Chosen files the picker could not report because their names have no form in the ANSI
     // code page; they are not in items.
     int unrepresentable = 0;
-    // The picker's last chosen file, left out of items: the names of the choice, written as
-    // the picker's file-name box holds them, reach the box's limit (filedialog::
-    // NamesFillNameBox), so the box may have cut that name and the picker reported the file
-    // of the cut name. 0 or 1.
+    // The picker's last chosen file, left out of items: the text of the picker's file-name
+    // box, or the names of the choice written as the box holds them, reach the box's limit
+    // (filedialog::FillsNameBox), so the box may have cut that name and the picker reported
+    // the file of the cut name. 0 or 1.
     int cutByNameBox = 0;
 };

@@ -105,7 +105,9 @@ TEST(NameBox, NamesThatReachTheLimitFillIt) {
         {"2,400 names of 10 characters: 31,199", std::vector<size_t>(2400, 10), 30000, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(filedialog::NamesFillNameBox(c.lengths, c.limit), c.fills) << c.what;
+        EXPECT_EQ(filedialog::FillsNameBox(filedialog::NameBoxCharacters(c.lengths), c.limit),
+                  c.fills)
+            << c.what;
 }
 
 TEST(FileDialog, PathsAreCheckedAgainstTheItemsOwnNames) {

@@ -84,7 +84,9 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
         std::vector<size_t> characters;
         for (const PickedItem& item : choice.items)
             characters.push_back(static_cast<size_t>(item.name.GetLength()));
-        if (filedialog::NamesFillNameBox(characters, model::NameBoxLimit())) {
+        if (!choice.items.empty() &&
+            filedialog::FillsNameBox(filedialog::NameBoxCharacters(characters),
+                                     model::NameBoxLimit())) {
             choice.items.pop_back();
             choice.cutByNameBox = 1;
         }

@@ -88,8 +88,76 @@ bool Narrow(const wchar_t* wide, CString& text) {
 // 30000 for it in Wine 8's Common Item Dialog, measured on the box of the picker that Browse
 // opens (tests/e2e/driver/tools.cpp, measure_name_box). A paste or typing stops there without
 // a word (WM_SETTEXT is not held to it), and the picker then reports the file of the cut last
-// name.
+// name. The box itself is read when the user confirms; this number serves when it cannot be.
 constexpr size_t kNameBoxLimit = 30000;
+constexpr int kNameBoxId = 0x480;
+
+BOOL CALLBACK FindNameBox(HWND window, LPARAM found) {
+    if (GetDlgCtrlID(window) != kNameBoxId)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Reads the file-name box as the user confirms: its limit and how much it holds. The text may
+// be the names, paths or anything else the user typed or pasted, so it is the box's own
+// length, not one worked out from the names, that tells whether it was full.
+// COM interfaces have no virtual destructor: an object is released, never deleted through one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class NameBoxWatch final : public IFileDialogEvents {
+public:
+    bool found = false;
+    size_t limit = 0;
+    size_t characters = 0;
+
+    IFACEMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (out == nullptr)
+            return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IFileDialogEvents)) {
+            *out = static_cast<IFileDialogEvents*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    // The watch lives on the picker's caller's stack, past the picker.
+    IFACEMETHODIMP_(ULONG) AddRef() override { return ++m_references; }
+    IFACEMETHODIMP_(ULONG) Release() override { return --m_references; }
+
+    IFACEMETHODIMP OnFileOk(IFileDialog* dialog) override {
+        ComRef<IOleWindow> window;
+        HWND picker = nullptr;
+        if (dialog == nullptr || FAILED(dialog->QueryInterface(IID_IOleWindow, window.out())) ||
+            window.get() == nullptr || FAILED(window->GetWindow(&picker)) || picker == nullptr)
+            return S_OK;
+        HWND box = nullptr;
+        EnumChildWindows(picker, FindNameBox, reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr)
+            return S_OK;
+        found = true;
+        limit = static_cast<size_t>(SendMessageW(box, EM_GETLIMITTEXT, 0, 0));
+        const LRESULT length = SendMessageW(box, WM_GETTEXTLENGTH, 0, 0);
+        characters = length > 0 ? static_cast<size_t>(length) : 0;
+        return S_OK;
+    }
+    IFACEMETHODIMP OnFolderChanging(IFileDialog*, IShellItem*) override { return S_OK; }
+    IFACEMETHODIMP OnFolderChange(IFileDialog*) override { return S_OK; }
+    IFACEMETHODIMP OnSelectionChange(IFileDialog*) override { return S_OK; }
+    IFACEMETHODIMP OnShareViolation(IFileDialog*, IShellItem*,
+                                    FDE_SHAREVIOLATION_RESPONSE*) override {
+        return E_NOTIMPL;
+    }
+    IFACEMETHODIMP OnTypeChange(IFileDialog*) override { return S_OK; }
+    IFACEMETHODIMP OnOverwrite(IFileDialog*, IShellItem*, FDE_OVERWRITE_RESPONSE*) override {
+        return E_NOTIMPL;
+    }
+
+private:
+    ULONG m_references = 1;
+};
+#pragma GCC diagnostic pop
 
 // One of the item's names as the shell gives it, in the ANSI code page. False when the shell
 // gives none; *representable is false when it has no form in the code page.
@@ -113,9 +181,10 @@ bool ItemName(IShellItem& item, SIGDN kind, CString& text, bool* representable,
 // characters may be another file than the one the user typed. Such an item is reported
 // without its own name, which leaves it out as a cut path.
 //
-// A choice whose names reach the limit of the file-name box may end in a name the box cut:
-// the last item is then left out whatever it is, and so it never decides anything.
-void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
+// A choice that filled the file-name box may end in a name the box cut: the last item is then
+// left out whatever it is, and so it never decides anything. Full is what the box held when
+// the user confirmed, or the names written as the box holds them, whichever is longer.
+void ReadResults(IFileOpenDialog& dialog, const NameBoxWatch& box, PickerChoice& choice) {
     ComRef<IShellItemArray> items;
     if (FAILED(dialog.GetResults(items.address())) || items.get() == nullptr)
         return;
@@ -154,7 +223,11 @@ void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
             lastListed = true;
         }
     }
-    if (lastListed && filedialog::NamesFillNameBox(boxCharacters, kNameBoxLimit)) {
+    size_t characters = filedialog::NameBoxCharacters(boxCharacters);
+    if (box.found && box.characters > characters)
+        characters = box.characters;
+    const size_t limit = box.found && box.limit > 0 ? box.limit : kNameBoxLimit;
+    if (lastListed && filedialog::FillsNameBox(characters, limit)) {
         choice.items.pop_back();
         choice.cutByNameBox = 1;
     }
@@ -217,12 +290,17 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
         dialog->SetDefaultExtension(Widen(extension).c_str());
     }
 
+    NameBoxWatch box;
+    DWORD cookie = 0;
+    const bool watching = SUCCEEDED(dialog->Advise(&box, &cookie));
     const HRESULT shown = dialog->Show(static_cast<HWND>(request.owner));
+    if (watching)
+        dialog->Unadvise(cookie);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED))
         return IDCANCEL;
     if (FAILED(shown))
         return -1;
-    ReadResults(*dialog.get(), choice);
+    ReadResults(*dialog.get(), box, choice);
     return IDOK;
 }
 
