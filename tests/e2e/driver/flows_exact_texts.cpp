@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -27,8 +28,8 @@ void SetWideText(e2e::Session& session, int id, const std::wstring& text) {
 }
 
 void MakeWideFolder(const std::wstring& path) {
-    REQUIRE(CreateDirectoryW(path.c_str(), nullptr), "cannot make a folder, error "
-                                                         << GetLastError());
+    REQUIRE(CreateDirectoryW(path.c_str(), nullptr),
+            "cannot make a folder, error " << GetLastError());
 }
 
 void MakeWideFile(const std::wstring& path, const std::string& content) {
@@ -66,6 +67,21 @@ std::string Show(const Files& files) {
     std::vector<std::string> shown;
     for (const auto& [name, content] : files)
         shown.push_back(name + " = " + content);
+    return e2e::Join(shown);
+}
+
+// The names whose files differ between the two listings, with what each holds.
+std::string Differing(const Files& got, const Files& expected) {
+    std::vector<std::string> shown;
+    for (const auto& [name, content] : got) {
+        auto other = expected.find(name);
+        if (other == expected.end() || other->second != content)
+            shown.push_back(name + " = " + content);
+    }
+    for (const auto& [name, content] : expected) {
+        if (got.count(name) == 0)
+            shown.push_back(name + " missing, expected " + content);
+    }
     return e2e::Join(shown);
 }
 
@@ -108,8 +124,8 @@ struct RunState {
 };
 
 std::ostream& operator<<(std::ostream& out, const RunState& state) {
-    return out << "results " << e2e::Join(state.results) << ", count "
-               << e2e::Quote(state.count) << ", bar " << state.barPos << " of " << state.barHigh;
+    return out << "results " << e2e::Join(state.results) << ", count " << e2e::Quote(state.count)
+               << ", bar " << state.barPos << " of " << state.barHigh;
 }
 
 // Clicks Start Change and expects the run to be refused with the message naming the field:
@@ -241,8 +257,8 @@ void PasteAndConfirm(HWND picker, const std::wstring& text) {
     REQUIRE(held > 0 && static_cast<size_t>(held) < text.size(),
             "the box holds " << held << " of " << text.size() << " characters: not cut");
     PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    const bool closed = e2e::WaitUntil(
-        [&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, 300000);
+    const bool closed =
+        e2e::WaitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, 300000);
     REQUIRE(closed, "the picker is still open after the paste");
 }
 
@@ -274,9 +290,9 @@ E2E_FLOW(browse_keeps_out_a_name_the_name_box_cut) {
            "message " << e2e::Quote(message) << ", expected " << e2e::Quote(expected));
     e2e::WaitForSelectedCount(session, "2307");
     const std::vector<std::string> entries = session.ListEntries(IDC_SELECTED_LIST);
-    EXPECT(entries.size() == 2307 && entries.front() == "n00000.jpg" &&
-               entries.back() == "n02306.jpg",
-           entries.size() << " entries, last " << e2e::Quote(entries.empty() ? "" : entries.back()));
+    EXPECT(
+        entries.size() == 2307 && entries.front() == "n00000.jpg" && entries.back() == "n02306.jpg",
+        entries.size() << " entries, last " << e2e::Quote(entries.empty() ? "" : entries.back()));
     EXPECT(session.Text(IDC_EXT_NAME) == "*.jpg",
            "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
 
@@ -289,9 +305,73 @@ E2E_FLOW(browse_keeps_out_a_name_the_name_box_cut) {
     for (int i = 2307; i < 2400; ++i)
         expectedFiles[Numbered("n", 5, i)] = "photo " + Numbered("n", 5, i);
     expectedFiles["n02307.j"] = "named like the cut name";
-    EXPECT(files == expectedFiles, files.size() << " files; n02307.j = "
-                                                << e2e::Quote(files.count("n02307.j")
-                                                                  ? files.at("n02307.j")
-                                                                  : "<missing>"));
+    EXPECT(files == expectedFiles, files.size()
+                                       << " files; n02307.j = "
+                                       << e2e::Quote(files.count("n02307.j") ? files.at("n02307.j")
+                                                                             : "<missing>"));
+    session.Post(session.Dialog(), WM_CLOSE);
+}
+
+// Full paths pasted, as "Copy as path" gives them: the box is full after a few hundred, long
+// before their names alone would fill it. The cut last path is left out all the same, and the
+// file named like it keeps its name.
+E2E_FLOW(browse_keeps_out_a_path_the_name_box_cut) {
+    const std::string folder = session.Folder();
+    const std::string photos = folder + "\\photos";
+    e2e::MakeFolder(photos);
+    // The first name is lengthened until the box's cut falls inside a later name, a few
+    // characters into it and not at its dot, whatever the length of the working folder.
+    std::wstring pasted;
+    std::vector<std::string> names;
+    std::string cutName;
+    for (int extra = 0; cutName.empty(); ++extra) {
+        REQUIRE(extra < 400, "no cut falls inside a name");
+        pasted.clear();
+        names.clear();
+        for (int i = 0; pasted.size() <= 30000; ++i) {
+            const std::string name =
+                (i == 0 ? std::string(static_cast<size_t>(extra), 'a') : "") + Numbered("n", 5, i);
+            pasted += (i ? L" \"" : L"\"") + e2e::Wide(photos + "\\" + name) + L"\"";
+            names.push_back(name);
+        }
+        const std::wstring held = pasted.substr(0, 30000);
+        const size_t lastQuote = held.rfind(L'"');
+        const std::wstring tail = held.substr(lastQuote + 1);
+        const std::wstring folderPart = e2e::Wide(photos + "\\");
+        // Not at a dot: a name ending in one would be left out for that alone.
+        if (tail.size() >= folderPart.size() + 3 && tail.size() <= folderPart.size() + 8 &&
+            tail.back() != L'.')
+            cutName = e2e::Narrow(tail.substr(folderPart.size()));
+    }
+    const size_t whole = names.size() - 1;
+    for (const std::string& name : names)
+        e2e::MakeFile(photos + "\\" + name, "photo " + name);
+    e2e::MakeFile(photos + "\\" + cutName, "named like the cut path");
+    session.Start();
+
+    PasteAndConfirm(e2e::OpenPicker(session), pasted);
+    const std::string message = TakeMessage(session);
+    const std::string expected = "選択されたファイルのうち 1 個は、一覧に加えませんでした。\n" +
+                                 std::string(testsupport::kNameBoxCutReason) + ": 1 個";
+    EXPECT(message == expected,
+           "message " << e2e::Quote(message) << ", expected " << e2e::Quote(expected));
+    e2e::WaitForSelectedCount(session, std::to_string(whole));
+    const std::vector<std::string> entries = session.ListEntries(IDC_SELECTED_LIST);
+    EXPECT(entries == std::vector<std::string>(names.begin(), names.begin() + whole),
+           entries.size() << " entries, last "
+                          << e2e::Quote(entries.empty() ? "" : entries.back()));
+    EXPECT(session.Text(IDC_EXT_NAME) == "*.jpg",
+           "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
+
+    RunRename(session, "t", std::to_string(whole));
+    EXPECT(session.WaitForMessageBox(500) == nullptr, "the run showed a message");
+    Files expectedFiles;
+    for (size_t i = 0; i < names.size(); ++i)
+        expectedFiles[i < whole ? Numbered("t", 4, static_cast<int>(i)) : names[i]] =
+            "photo " + names[i];
+    expectedFiles[cutName] = "named like the cut path";
+    const Files files = WideFolderFiles(e2e::Wide(photos));
+    EXPECT(files == expectedFiles, files.size()
+                                       << " files; differing: " << Differing(files, expectedFiles));
     session.Post(session.Dialog(), WM_CLOSE);
 }
