@@ -48,7 +48,8 @@ struct RunText {
     int id;
     const char* label;
 };
-const RunText kRunTexts[] = {
+enum RunTextIndex { kDirectoryText, kHeaderText, kStartText, kExtNameText, kRunTextCount };
+const RunText kRunTexts[kRunTextCount] = {
     {IDC_DIRECTORY, "ディレクトリ"},
     {IDC_HEADER, "ヘッダ文字列"},
     {IDC_START_NUMBER, "スタート番号"},
@@ -167,8 +168,8 @@ void COrvane::OnStartChange() {
     // wrote it: a text with a character the code page cannot hold stops the run with one
     // message naming its field, and bar, lists, members, copy destination and files stay as
     // they are.
-    CString texts[sizeof(kRunTexts) / sizeof(kRunTexts[0])];
-    for (size_t i = 0; i < sizeof(kRunTexts) / sizeof(kRunTexts[0]); ++i) {
+    CString texts[kRunTextCount];
+    for (int i = 0; i < kRunTextCount; ++i) {
         if (!GetDlgItemTextExact(kRunTexts[i].id, texts[i])) {
             CString message = kRunTexts[i].label;
             message += kUnrepresentableText;
@@ -176,10 +177,7 @@ void COrvane::OnStartChange() {
             return;
         }
     }
-    const CString& directoryText = texts[0];
-    const CString& headerText = texts[1];
-    const CString& startText = texts[2];
-    const CString& extNameText = texts[3];
+    const CString& startText = texts[kStartText];
 
     // A start number that does not fit its field stops the run before it changes anything:
     // bar, result list, copy destination and files stay as they are.
@@ -194,9 +192,9 @@ void COrvane::OnStartChange() {
     m_progress.SendMessage(PBM_SETSTEP, 1);
     m_progress.SendMessage(PBM_SETPOS, 0);
 
-    m_strHeader = headerText;
+    m_strHeader = texts[kHeaderText];
 
-    CString prefix = directoryText;
+    CString prefix = texts[kDirectoryText];
     prefix += sys::kPathSeparator;
 
     const int width = m_bThreeDigits == 1 ? 3 : 4;
@@ -216,7 +214,7 @@ void COrvane::OnStartChange() {
 
     // Deliberate: the extension name's first byte (its star) is dropped whatever it is, so
     // ".jpg" gives "jpg"; a new extension over six bytes becomes ".jpg".
-    m_strExtText = extNameText;
+    m_strExtText = texts[kExtNameText];
     CString newExt = m_strExtText.Mid(1);
     if (newExt.GetLength() > kMaxExtensionBytes)
         newExt = ".jpg";
