@@ -92,8 +92,11 @@ bool Narrow(const wchar_t* wide, CString& text) {
 constexpr size_t kNameBoxLimit = 30000;
 constexpr int kNameBoxId = 0x480;
 
+// The edit 0x480 anywhere in the picker; a picker that builds its box otherwise has none.
 BOOL CALLBACK FindNameBox(HWND window, LPARAM found) {
-    if (GetDlgCtrlID(window) != kNameBoxId)
+    wchar_t className[16] = {};
+    if (GetDlgCtrlID(window) != kNameBoxId || GetClassNameW(window, className, 16) == 0 ||
+        lstrcmpiW(className, L"Edit") != 0)
         return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
