@@ -32,6 +32,10 @@ using Handle = void*;
 intptr_t Send(Handle window, UINT message, uintptr_t wParam, intptr_t lParam);
 void SetText(Handle window, const char* text);
 CString GetText(Handle window);
+// The window's text exactly as it holds it, in the ANSI code page. False, with the empty
+// text, when a character of it has no form there: a plain GetText would give a look-alike in
+// its place. A backend whose texts are all representable always answers true.
+bool GetTextExact(Handle window, CString& text);
 Handle Child(Handle dialog, int id);
 
 // Creates the dialog from its template, owned by `owner` (may be null), runs its
