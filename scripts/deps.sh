@@ -41,7 +41,7 @@ done
 
 if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    apt_get update -qq
+    apt_get_update
     apt_get install -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
