@@ -56,6 +56,7 @@ check_installed() {
         echo "SKIPPED: installing: this machine has orvane installed already ($state)," \
             "and the check does not replace it"
         exec 7>&-
+        start_unpacked
         return
         ;;
     esac
@@ -74,6 +75,7 @@ check_installed() {
         echo "SKIPPED: installing: it would upgrade or remove packages this machine has" \
             "($changed), and the check does not change them"
         exec 7>&-
+        start_unpacked
         return
     fi
     local new
@@ -123,6 +125,21 @@ check_installed() {
         fail "the package is still installed"
     cleanup_installed
     exec 7>&-
+}
+
+# In place of the install: the package's program unpacked into a folder of the check's own,
+# started and closed, when the machine has the libraries it needs.
+start_unpacked() {
+    local unpacked="$work/unpacked"
+    rm -rf "$unpacked"
+    dpkg-deb -x "$deb" "$unpacked"
+    if ldd "$unpacked/usr/bin/orvane" | grep -q 'not found'; then
+        echo "SKIPPED: starting the unpacked program: this machine lacks libraries it needs"
+        return
+    fi
+    start_xvfb 1280x1024 "$work/xvfb.log" || { fail "Xvfb did not start"; return; }
+    run_and_close "the package's orvane, unpacked (not installed)" "" "$unpacked/usr/bin/orvane"
+    stop_xvfb
 }
 
 # Starts a command in an empty folder with a home of its own (no preset there), waits for
