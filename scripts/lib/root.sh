@@ -26,7 +26,7 @@ as_root() {
 ORVANE_APT_LOCK_TIMEOUT="${ORVANE_APT_LOCK_TIMEOUT:-600}"
 
 apt_get() {
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get -y -q \
+    as_root env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes apt-get -y -q \
         -o DPkg::Lock::Timeout="$ORVANE_APT_LOCK_TIMEOUT" "$@"
 }
 
