@@ -14,6 +14,14 @@ installed_added=()
 installed_orvane=""
 installed_before="$work/states-before"
 
+# apt-get with its running commentary kept in a file, shown whole when it fails.
+apt_logged() {
+    if ! apt_get "$@" >"$work/apt.log" 2>&1; then
+        cat "$work/apt.log"
+        return 1
+    fi
+}
+
 cleanup_installed() {
     if [ -n "$installed_orvane" ]; then
         echo "Removing the orvane package installed by this check"
@@ -84,8 +92,9 @@ check_installed() {
 
     installed_orvane=yes
     read -ra installed_added <<<"$new"
-    apt_get install "$deb"
-    dpkg-query -W -f='${Status} ${Version}\n' orvane
+    apt_logged install "$deb"
+    echo "Installed: orvane $(dpkg-query -W -f='${Version} (${Status})' orvane)" \
+        "${installed_added[*]:+and what it brought: ${installed_added[*]}}"
     dpkg -L orvane >"$work/files"
     grep -qx /usr/bin/orvane "$work/files" || fail "dpkg -L does not list /usr/bin/orvane"
 
@@ -107,7 +116,7 @@ check_installed() {
     run_and_close "the menu entry's Exec line" "" "${command[@]}"
     stop_xvfb
 
-    apt_get remove orvane
+    apt_logged remove orvane
     installed_orvane=""
     local left=0 path
     while IFS= read -r path; do
