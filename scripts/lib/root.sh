@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that change the system (installing packages, generating locales):
 #   as_root COMMAND [ARGS...]   runs the command as root: directly when this is root, else
 #                               through sudo

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need an X display of their own:
 #   start_xvfb GEOMETRY [LOG]   starts Xvfb on a free display (never a fixed number: other
 #                               runs on the machine have theirs), waits until it accepts

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Step "build": makes both packages with the `package` workflow preset, then makes them a
 # second time from the same build (CPack only, into a folder of its own) and expects the
 # same bytes: reproducible packages. Sets version, zip and deb.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Step "deb": the Debian package's files and control data, and what lintian,
 # desktop-file-validate, appstreamcli and man make of them. The validators' output goes to
 # build/packages/.

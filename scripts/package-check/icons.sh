@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Step "icons": the committed hicolor PNGs still match res/orvane.ico.
 check_icons() {
     packaging/icons/make-icons.sh "$work/icons"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Step "installed": `apt-get install ./orvane_<version>_<arch>.deb`; /usr/bin/orvane opens its
 # window under a private Xvfb and ends with status 0 when "閉じる" is clicked; the menu
 # entry's Exec line starts the same program; `apt-get remove` leaves none of its files

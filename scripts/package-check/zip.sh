@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Step "zip": the ZIP holds exactly orvane.exe, README and LICENSE; its README is the one
 # written for whoever unpacks it; the orvane.exe unpacked from it opens its dialog under Wine
 # (the startup_defaults end-to-end flow, with the Windows build's driver, built when missing).
