@@ -15,7 +15,8 @@ start_xvfb() {
     # -displayfd: the server picks the display and writes its number once it listens.
     Xvfb -displayfd 9 -screen 0 "${geometry}x24" -nolisten tcp 9>"$displayfile" 2>"$log" &
     xvfb_pid=$!
-    for _ in $(seq 200); do
+    # Up to a minute: a loaded machine may take its time, and a dead Xvfb ends the wait at once.
+    for _ in $(seq 1200); do
         [ -s "$displayfile" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.05
