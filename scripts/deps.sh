@@ -16,11 +16,12 @@ packages=(
     locales fonts-noto-cjk fonts-ipafont-gothic fonts-wine
     qt6-base-dev qt6-qpa-plugins libgl-dev icewm
     dpkg-dev lintian desktop-file-utils appstream unzip xdotool man-db
+    dosfstools fusefat fuse3
 )
 # Building and starting the program needs less than the tests: the native Linux program
 # (Qt 6 Widgets; its xcb and offscreen platform plugins; a Japanese font), or the Windows one
-# under Wine. fonts-wine (only recommended by Wine) draws the glyphs of the frame Wine paints itself,
-# such as the close box.
+# under Wine. fonts-wine (only recommended by Wine) draws the glyphs of the frame Wine paints
+# itself, such as the close box.
 if [ "${1:-}" = "--run" ]; then
     packages=(build-essential cmake ninja-build qt6-base-dev qt6-qpa-plugins libgl-dev xvfb
         xauth fonts-ipafont-gothic)
