@@ -5,7 +5,10 @@
 #                             picker, the process's real end: what the program links
 #   orvane_platform_qt_rules  the same view with the model's scripted picker and its reported
 #                             end, so that the rule tables and benchmarks run through the view
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+# QUIET: Qt's optional dependencies (XKB, Vulkan headers) would each print a "Could NOT
+# find" line although nothing here uses them; a missing Qt or required part still stops
+# the configure with its reason.
+find_package(Qt6 REQUIRED QUIET COMPONENTS Widgets)
 
 add_custom_command(
     OUTPUT "${ORVANE_GENERATED_DIR}/main_icon.cpp"
