@@ -11,20 +11,55 @@ class COrvane : public CPropertyPage {
     DECLARE_DYNCREATE(COrvane)
 
 public:
+    // The members are grouped by the file that defines them; the data, defined by no file,
+    // comes last but one.
+
+    // dialog/orvane_dialog.cpp: the dialog's life, its data exchange and the mode switches.
     COrvane();
     ~COrvane() override;
 
     enum { IDD = IDD_MAIN };
 
+    // The title's text: version, six spaces, copyright notice.
+    static const char kTitle[];
+
+    void DoDataExchange(CDataExchange* dx) override;
+    intptr_t DoModal() override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    // Handlers, public so that tests can call them as the message map does.
+    void OnExtOnlyClicked();
+    void OnCopyClicked();
+    void OnThreeDigitsClicked();
+
+    // dialog/browse.cpp: choosing the files of the next run.
+    void OnBrowse();
+
+    // rename/start_change.cpp: the rename run.
+    void OnStartChange();
+
+    // rename/format_serial.cpp: the serial part of each new name.
     // The serial text of one file: exactly `width` bytes (the last ones of seven zeros and
     // the number's decimal text), then a zero byte.
     void FormatSerial(int number, char* out, int width);
+
+    // rename/undo.cpp: undoing the last run.
+    // The menu command "undo the last change": renames the last run's files back, last first.
+    void OnUndo();
+    // Forgets the record of the last run and greys the undo command.
+    void DropUndo();
+    // Greys the undo command while there is nothing to undo.
+    void UpdateUndoCommand();
+
+    // preset/load_preset.cpp: the preset file beside the executable.
     // The drive and folder of the running executable, ending with a separator.
     CString GetModuleFolder();
     // Reads the preset file beside the executable and applies its fields.
     void LoadPreset();
 
-    // Members, in the order the dialog's data and handlers rely on.
+    // The data, shared by the files above. Members, in the order the dialog's data and
+    // handlers rely on.
     CString m_strCopyDest;
     CString m_strPickedPath;
     int m_nSelectedCount;
@@ -40,10 +75,11 @@ public:
     int m_bCopyMode;
     int m_bThreeDigits;
 
-    // The renames of the last run, held in memory only, so that they can be undone while the
-    // dialog is open: each file's new and old path as the run used them, in the order the run
-    // renamed them, and the working folder the run read. Filled as the run goes; emptied by
-    // the next choice of files, the next run, or a complete undo.
+    // The renames of the last run (filled by rename/start_change.cpp, read by rename/undo.cpp),
+    // held in memory only, so that they can be undone while the dialog is open: each file's
+    // new and old path as the run used them, in the order the run renamed them, and the
+    // working folder the run read. Filled as the run goes; emptied by the next choice of
+    // files, the next run, or a complete undo.
     struct UndoEntry {
         CString newPath;
         CString oldPath;
@@ -54,28 +90,6 @@ public:
     };
     UndoRecord m_undo;
 
-    // Handlers, public so that tests can call them as the message map does.
-    void OnBrowse();
-    void OnStartChange();
-    void OnExtOnlyClicked();
-    void OnCopyClicked();
-    void OnThreeDigitsClicked();
-    // The menu command "undo the last change": renames the last run's files back, last first.
-    void OnUndo();
-
-    void DoDataExchange(CDataExchange* dx) override;
-    intptr_t DoModal() override;
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
-
-    // Forgets the record of the last run and greys the undo command.
-    void DropUndo();
-    // Greys the undo command while there is nothing to undo.
-    void UpdateUndoCommand();
-
-    // The title's text: version, six spaces, copyright notice.
-    static const char kTitle[];
-
+    // dialog/orvane_dialog.cpp: the message map.
     DECLARE_MESSAGE_MAP()
 };
