@@ -121,7 +121,15 @@ typedef unsigned int UINT;
 #define BS_PUSHBUTTON 0x00000000L
 #define BS_CHECKBOX 0x00000002L
 #define BS_AUTOCHECKBOX 0x00000003L
+#define BS_RADIOBUTTON 0x00000004L
+#define BS_3STATE 0x00000005L
+#define BS_AUTO3STATE 0x00000006L
 #define BS_GROUPBOX 0x00000007L
+#define BS_AUTORADIOBUTTON 0x00000009L
+#endif
+// The bits of a button's style that say which kind of button it is.
+#ifndef BS_TYPEMASK
+#define BS_TYPEMASK 0x0000000FL
 #endif
 #ifndef ES_LEFT
 #define ES_LEFT 0x0000L
@@ -138,6 +146,10 @@ typedef unsigned int UINT;
 #ifndef SS_LEFT
 #define SS_LEFT 0x00000000L
 #define SS_ICON 0x00000003L
+#endif
+// The bits of a static control's style that say what it shows.
+#ifndef SS_TYPEMASK
+#define SS_TYPEMASK 0x0000001FL
 #endif
 
 // File picker option flags.

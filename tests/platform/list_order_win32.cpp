@@ -126,6 +126,7 @@ std::vector<std::string> ModelOrder(const std::vector<std::string>& names) {
     model::Window window;
     window.className = "ListBox";
     window.style = LBS_SORT;
+    window.kind = model::Kind::ListBox;
     CListBox list;
     list.m_hWnd = &window;
     for (const std::string& name : names)

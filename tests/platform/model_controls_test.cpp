@@ -18,6 +18,7 @@ template <class Wrapper> struct Control {
     Control(const char* className, uint32_t style) {
         window.className = className;
         window.style = style;
+        window.kind = model::KindOf(window.className, style);
         wrapper.m_hWnd = &window;
     }
     model::Window window;

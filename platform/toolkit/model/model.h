@@ -44,11 +44,35 @@ struct MenuCommand {
     bool enabled = true;
 };
 
+// What a control is, worked out once from its class name and style when it is built (KindOf),
+// so that the model's messages and a session's view ask the kind, not the class name and the
+// style bits.
+enum class Kind {
+    Other, // the dialog's own window, or a class the model does not know
+    Edit,
+    Static,
+    Icon, // a static control showing an icon (SS_ICON)
+    ListBox,
+    Progress,
+    PushButton, // a button of no kind below (BS_PUSHBUTTON, BS_DEFPUSHBUTTON, ...)
+    CheckBox,
+    AutoCheckBox,
+    ThreeState,
+    AutoThreeState,
+    RadioButton,
+    AutoRadioButton,
+    GroupBox,
+};
+Kind KindOf(const CString& className, uint32_t style);
+// Every button kind, from PushButton to GroupBox: the controls of class "Button".
+bool IsButton(Kind kind);
+
 struct Window {
     Window* parent = nullptr;
     CDialog* dialog = nullptr; // set for a dialog window
     int id = 0;
     CString className;
+    Kind kind = Kind::Other; // KindOf(className, style), set as the window is built
     CString text;
     // The user's text has a character that the ANSI code page cannot hold; `text` is the
     // look-alike the system's plain conversion gives (TypeInexact). Any new text clears it.

@@ -37,6 +37,7 @@ std::unique_ptr<Window> Build(const res::DialogTemplate& layout, CDialog& dialog
     window->className = "#32770";
     window->text = layout.caption;
     window->style = layout.style;
+    window->kind = KindOf(window->className, window->style);
     window->cx = layout.cx;
     window->cy = layout.cy;
     for (int i = 0; i < layout.controlCount; ++i) {
@@ -47,6 +48,7 @@ std::unique_ptr<Window> Build(const res::DialogTemplate& layout, CDialog& dialog
         child->className = control.className;
         child->text = control.text;
         child->style = control.style;
+        child->kind = KindOf(child->className, child->style);
         child->resourceId = control.resourceId;
         child->x = control.x;
         child->y = control.y;
@@ -185,21 +187,50 @@ intptr_t ProgressMessage(Window& bar, UINT message, uintptr_t wParam, intptr_t l
 
 bool Window::IsSortedList() const { return (style & LBS_SORT) != 0; }
 
-bool Window::IsAutoCheckbox() const {
-    return className == "Button" && (style & 0x0F) == BS_AUTOCHECKBOX;
+Kind KindOf(const CString& className, uint32_t style) {
+    if (className == "Edit")
+        return Kind::Edit;
+    if (className == "Static")
+        return (style & SS_TYPEMASK) == SS_ICON ? Kind::Icon : Kind::Static;
+    if (className == "ListBox")
+        return Kind::ListBox;
+    if (className == "msctls_progress32")
+        return Kind::Progress;
+    if (className != "Button")
+        return Kind::Other;
+    switch (style & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+        return Kind::CheckBox;
+    case BS_AUTOCHECKBOX:
+        return Kind::AutoCheckBox;
+    case BS_3STATE:
+        return Kind::ThreeState;
+    case BS_AUTO3STATE:
+        return Kind::AutoThreeState;
+    case BS_RADIOBUTTON:
+        return Kind::RadioButton;
+    case BS_AUTORADIOBUTTON:
+        return Kind::AutoRadioButton;
+    case BS_GROUPBOX:
+        return Kind::GroupBox;
+    default:
+        return Kind::PushButton;
+    }
 }
 
+bool IsButton(Kind kind) { return kind >= Kind::PushButton && kind <= Kind::GroupBox; }
+
+bool Window::IsAutoCheckbox() const { return kind == Kind::AutoCheckBox; }
+
 int Window::MaxCheckState() const {
-    if (className != "Button")
-        return BST_UNCHECKED;
-    switch (style & 0x0F) {
-    case 0x02: // BS_CHECKBOX
-    case 0x03: // BS_AUTOCHECKBOX
-    case 0x04: // BS_RADIOBUTTON
-    case 0x09: // BS_AUTORADIOBUTTON
+    switch (kind) {
+    case Kind::CheckBox:
+    case Kind::AutoCheckBox:
+    case Kind::RadioButton:
+    case Kind::AutoRadioButton:
         return BST_CHECKED;
-    case 0x05: // BS_3STATE
-    case 0x06: // BS_AUTO3STATE
+    case Kind::ThreeState:
+    case Kind::AutoThreeState:
         return BST_INDETERMINATE;
     default: // push buttons, group boxes and the rest have no check state
         return BST_UNCHECKED;
@@ -367,11 +398,11 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
         model::ViewChanged(*window, model::Change::Redraw);
         return 0;
     }
-    if (window->className == "ListBox")
+    if (window->kind == model::Kind::ListBox)
         return model::ListMessage(*window, message, wParam, lParam);
-    if (window->className == "msctls_progress32")
+    if (window->kind == model::Kind::Progress)
         return model::ProgressMessage(*window, message, wParam, lParam);
-    if (window->className == "Button") {
+    if (model::IsButton(window->kind)) {
         switch (message) {
         case BM_SETCHECK: {
             // A state the button cannot show becomes its highest one, as with the system's
@@ -386,7 +417,7 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
         case BM_CLICK:
             if (window->IsAutoCheckbox())
                 window->check = window->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-            else if ((window->style & 0x0F) == 0x06) // BS_AUTO3STATE: 0, 1, 2, 0, ...
+            else if (window->kind == model::Kind::AutoThreeState) // 0, 1, 2, 0, ...
                 window->check = (window->check + 1) % 3;
             model::ViewChanged(*window, model::Change::Check);
             if (window->parent != nullptr)

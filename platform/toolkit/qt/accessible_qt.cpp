@@ -153,8 +153,7 @@ QString AsName(const CString& text) {
 }
 
 bool IsTextLabel(const model::Window& control) {
-    return control.className == "Static" && (control.style & 0x1F) != SS_ICON &&
-           !control.text.IsEmpty();
+    return control.kind == model::Kind::Static && !control.text.IsEmpty();
 }
 
 } // namespace
@@ -170,7 +169,7 @@ void InstallAccessibility() {
 QString LabelBeside(const model::Window& root, const model::Window& control) {
     // An edit's label is on its line, to its left, the nearest; a list's is above it, over
     // its left part, the nearest.
-    const bool list = control.className == "ListBox";
+    const bool list = control.kind == model::Kind::ListBox;
     const model::Window* best = nullptr;
     int bestGap = 0;
     for (const auto& child : root.children) {

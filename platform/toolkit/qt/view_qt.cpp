@@ -98,13 +98,210 @@ QIcon IconOf(int resourceId) {
     return icon;
 }
 
-uint32_t ButtonKind(const model::Window& control) { return control.style & 0x0F; }
-
-bool IsCheckBox(const model::Window& control) {
-    return ButtonKind(control) == BS_CHECKBOX || ButtonKind(control) == BS_AUTOCHECKBOX;
-}
-
 } // namespace
+
+// ---- the kinds of control -------------------------------------------------------------------
+
+// The widget of each kind of control: how it is made, brought up to date with the control
+// (Apply, with the control's redraw on) and compared with it (Mismatch: what differs, or
+// null). One row per model::Kind; a kind with no widget of its own shows as a push button
+// (the buttons the dialog does not use) or a label (statics and unknown classes).
+struct View::Kinds {
+    struct Entry {
+        model::Kind kind;
+        QWidget* (*make)(View& view, Control& control, const QString& text);
+        void (*apply)(Control& control, const model::Window& state);
+        const char* (*mismatch)(const Control& control, const model::Window& state);
+        bool beneath = false;      // lies beneath the controls it frames
+        bool iconSized = false;    // sized to its icon, 32 by 32, as the system does
+        bool namedByLabel = false; // its accessible name is the label beside it
+    };
+
+    static QWidget* MakeGroup(View& view, Control&, const QString& text) {
+        auto* box = new QGroupBox(text, &view);
+        // A frame drawn behind the controls it surrounds; clicks go through to them.
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        box->setFocusPolicy(Qt::NoFocus);
+        return box;
+    }
+    static void ApplyGroup(Control& control, const model::Window& state) {
+        static_cast<QGroupBox*>(control.widget)->setTitle(Decode(state.text));
+    }
+
+    static QWidget* MakeCheck(View& view, Control& control, const QString& text) {
+        auto* box = new QCheckBox(text, &view);
+        Control* self = &control;
+        View* owner = &view;
+        // Every change of the mark, not only a click: the accessibility interface's
+        // toggle and a program's setChecked change it without one.
+        connect(box, &QAbstractButton::toggled, &view,
+                [owner, self](bool checked) { owner->Toggled(*self, checked); });
+        return box;
+    }
+    static void ApplyCheck(Control& control, const model::Window& state) {
+        auto* box = static_cast<QCheckBox*>(control.widget);
+        box->setText(Decode(state.text));
+        box->setChecked(state.check == BST_CHECKED);
+    }
+    static const char* MismatchCheck(const Control& control, const model::Window& state) {
+        const auto* box = static_cast<const QCheckBox*>(control.widget);
+        return box->isChecked() != (state.check == BST_CHECKED) ? "the check mark differs"
+                                                                : nullptr;
+    }
+
+    static QWidget* MakePush(View& view, Control& control, const QString& text) {
+        auto* button = new QPushButton(text, &view);
+        // No default button: Enter presses nothing.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        Control* self = &control;
+        View* owner = &view;
+        connect(button, &QAbstractButton::clicked, &view, [owner, self] {
+            owner->Request({Command::Press, self, false});
+        });
+        return button;
+    }
+    static void ApplyPush(Control& control, const model::Window& state) {
+        static_cast<QPushButton*>(control.widget)->setText(Decode(state.text));
+    }
+
+    static QWidget* MakeEdit(View& view, Control& control, const QString& text) {
+        const model::Window& state = *control.model;
+        auto* edit = new QLineEdit(text, &view);
+        edit->setFrame((state.style & WS_BORDER) != 0);
+        edit->setReadOnly((state.style & ES_READONLY) != 0);
+        if ((state.style & ES_READONLY) != 0 && (state.style & WS_BORDER) == 0) {
+            // A read-only edit without a border reads as a label of the window's colour.
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+            edit->setPalette(palette);
+        }
+        model::Window* target = control.model;
+        View* owner = &view;
+        // Whatever changes the text is the control's text at once, as in the system's
+        // edit: typing, the accessibility interface's setting of the text, a program's
+        // setText. The view's own setting of the control's text is not passed back, so
+        // that bytes the widget cannot show as they are stay the control's.
+        connect(edit, &QLineEdit::textChanged, &view, [owner, target](const QString& shown) {
+            if (owner->m_applying)
+                return;
+            const CString bytes = Encode(shown);
+            if (bytes != target->text)
+                target->text = bytes;
+        });
+        return edit;
+    }
+    static void ApplyEdit(Control& control, const model::Window& state) {
+        auto* edit = static_cast<QLineEdit*>(control.widget);
+        const QString text = Decode(state.text);
+        if (edit->text() != text) {
+            edit->setText(text);
+            // The system's edit shows a new text from its start.
+            edit->setCursorPosition(0);
+        }
+    }
+    static const char* MismatchEdit(const Control& control, const model::Window& state) {
+        const auto* edit = static_cast<const QLineEdit*>(control.widget);
+        return edit->text() != Decode(state.text) ? "the edit's text differs" : nullptr;
+    }
+
+    static QWidget* MakeList(View& view, Control& control, const QString&) {
+        auto* list = new EntryList(*control.model, &view);
+        control.list = list;
+        list->setFrameShape((control.model->style & WS_BORDER) != 0 ? QFrame::StyledPanel
+                                                                    : QFrame::NoFrame);
+        return list;
+    }
+    static void ApplyList(Control& control, const model::Window&) { control.list->Refresh(); }
+    static const char* MismatchList(const Control& control, const model::Window& state) {
+        if (control.list->Shown() != state.entries.Count())
+            return "the list shows another number of entries";
+        for (int row = 0; row < state.entries.Count(); ++row) {
+            if (control.list->Row(row) != Decode(*state.entries.At(row)))
+                return "a list entry differs";
+        }
+        return nullptr;
+    }
+
+    static QWidget* MakeProgress(View& view, Control&, const QString&) {
+        auto* bar = new QProgressBar(&view);
+        bar->setTextVisible(false);
+        bar->setFocusPolicy(Qt::NoFocus);
+        return bar;
+    }
+    static void ApplyProgress(Control& control, const model::Window& state) {
+        auto* bar = static_cast<QProgressBar*>(control.widget);
+        // The bar paints with the rest of the window: a new value would have it repaint at
+        // once, on its own, each time.
+        bar->setUpdatesEnabled(false);
+        // An empty range shows an empty bar (Qt would show its busy animation).
+        if (state.rangeHigh > state.rangeLow) {
+            bar->setRange(state.rangeLow, state.rangeHigh);
+            bar->setValue(state.pos);
+        } else {
+            bar->setRange(0, 1);
+            bar->setValue(0);
+        }
+        bar->setUpdatesEnabled(true);
+    }
+    static const char* MismatchProgress(const Control& control, const model::Window& state) {
+        const auto* bar = static_cast<const QProgressBar*>(control.widget);
+        const bool empty = state.rangeHigh <= state.rangeLow;
+        return !empty && (bar->minimum() != state.rangeLow || bar->maximum() != state.rangeHigh ||
+                          bar->value() != state.pos)
+                   ? "the progress bar differs"
+                   : nullptr;
+    }
+
+    static QWidget* MakeIcon(View& view, Control& control, const QString&) {
+        auto* label = new QLabel(&view);
+        const QIcon icon = IconOf(control.model->resourceId);
+        // The system sizes an icon control to the icon, 32 by 32.
+        label->setPixmap(icon.pixmap(QSize(32, 32)));
+        label->setFocusPolicy(Qt::NoFocus);
+        return label;
+    }
+    static QWidget* MakeLabel(View& view, Control&, const QString& text) {
+        auto* label = new QLabel(text, &view);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
+        label->setFocusPolicy(Qt::NoFocus);
+        return label;
+    }
+    // A label's text; an icon whose icon is missing shows the control's text instead.
+    static void ApplyLabel(Control& control, const model::Window& state) {
+        auto* label = static_cast<QLabel*>(control.widget);
+        if (label->pixmap().isNull())
+            label->setText(Decode(state.text));
+    }
+
+    static const char* Agrees(const Control&, const model::Window&) { return nullptr; }
+
+    static const Entry& Of(model::Kind kind) {
+        using K = model::Kind;
+        static const Entry kTable[] = {
+            {K::Other, MakeLabel, ApplyLabel, Agrees},
+            {K::Edit, MakeEdit, ApplyEdit, MismatchEdit, false, false, true},
+            {K::Static, MakeLabel, ApplyLabel, Agrees},
+            {K::Icon, MakeIcon, ApplyLabel, Agrees, false, true},
+            {K::ListBox, MakeList, ApplyList, MismatchList, false, false, true},
+            {K::Progress, MakeProgress, ApplyProgress, MismatchProgress},
+            {K::PushButton, MakePush, ApplyPush, Agrees},
+            {K::CheckBox, MakeCheck, ApplyCheck, MismatchCheck},
+            {K::AutoCheckBox, MakeCheck, ApplyCheck, MismatchCheck},
+            {K::ThreeState, MakePush, ApplyPush, Agrees},
+            {K::AutoThreeState, MakePush, ApplyPush, Agrees},
+            {K::RadioButton, MakePush, ApplyPush, Agrees},
+            {K::AutoRadioButton, MakePush, ApplyPush, Agrees},
+            {K::GroupBox, MakeGroup, ApplyGroup, Agrees, true},
+        };
+        for (const Entry& entry : kTable) {
+            if (entry.kind == kind)
+                return entry;
+        }
+        return kTable[0];
+    }
+};
 
 // ---- the list -------------------------------------------------------------------------------
 
@@ -284,83 +481,13 @@ void View::Build() {
         auto entry = std::make_unique<Control>();
         entry->model = &control;
         entry->view = this;
-        QWidget* widget = nullptr;
         const QString text = Decode(control.text);
-        if (control.className == "Button" && ButtonKind(control) == BS_GROUPBOX) {
-            auto* box = new QGroupBox(text, this);
-            // A frame drawn behind the controls it surrounds; clicks go through to them.
-            box->setAttribute(Qt::WA_TransparentForMouseEvents);
-            box->setFocusPolicy(Qt::NoFocus);
-            groups.push_back(box);
-            widget = box;
-        } else if (control.className == "Button" && IsCheckBox(control)) {
-            auto* box = new QCheckBox(text, this);
-            Control* self = entry.get();
-            // Every change of the mark, not only a click: the accessibility interface's
-            // toggle and a program's setChecked change it without one.
-            connect(box, &QAbstractButton::toggled, this,
-                    [this, self](bool checked) { Toggled(*self, checked); });
-            widget = box;
-        } else if (control.className == "Button") {
-            auto* button = new QPushButton(text, this);
-            // No default button: Enter presses nothing.
-            button->setAutoDefault(false);
-            button->setDefault(false);
-            Control* self = entry.get();
-            connect(button, &QAbstractButton::clicked, this, [this, self] {
-                Request({Command::Press, self, false});
-            });
-            widget = button;
-        } else if (control.className == "Edit") {
-            auto* edit = new QLineEdit(text, this);
-            edit->setFrame((control.style & WS_BORDER) != 0);
-            edit->setReadOnly((control.style & ES_READONLY) != 0);
-            if ((control.style & ES_READONLY) != 0 && (control.style & WS_BORDER) == 0) {
-                // A read-only edit without a border reads as a label of the window's colour.
-                QPalette palette = edit->palette();
-                palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-                edit->setPalette(palette);
-            }
-            model::Window* target = &control;
-            // Whatever changes the text is the control's text at once, as in the system's
-            // edit: typing, the accessibility interface's setting of the text, a program's
-            // setText. The view's own setting of the control's text is not passed back, so
-            // that bytes the widget cannot show as they are stay the control's.
-            connect(edit, &QLineEdit::textChanged, this, [this, target](const QString& shown) {
-                if (m_applying)
-                    return;
-                const CString bytes = Encode(shown);
-                if (bytes != target->text)
-                    target->text = bytes;
-            });
-            widget = edit;
-        } else if (control.className == "ListBox") {
-            auto* list = new EntryList(control, this);
-            entry->list = list;
-            list->setFrameShape((control.style & WS_BORDER) != 0 ? QFrame::StyledPanel
-                                                                 : QFrame::NoFrame);
-            widget = list;
-        } else if (control.className == "msctls_progress32") {
-            auto* bar = new QProgressBar(this);
-            bar->setTextVisible(false);
-            bar->setFocusPolicy(Qt::NoFocus);
-            widget = bar;
-        } else if (control.className == "Static" && (control.style & 0x1F) == SS_ICON) {
-            auto* label = new QLabel(this);
-            const QIcon icon = IconOf(control.resourceId);
-            // The system sizes an icon control to the icon, 32 by 32.
-            label->setPixmap(icon.pixmap(QSize(32, 32)));
-            label->setFocusPolicy(Qt::NoFocus);
-            widget = label;
-        } else {
-            auto* label = new QLabel(text, this);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setTextFormat(Qt::PlainText);
-            label->setFocusPolicy(Qt::NoFocus);
-            widget = label;
-        }
+        const Kinds::Entry& kind = Kinds::Of(control.kind);
+        QWidget* widget = kind.make(*this, *entry, text);
+        if (kind.beneath)
+            groups.push_back(widget);
         QRect place = pixels(control.x, control.y, control.cx, control.cy);
-        if (control.className == "Static" && (control.style & 0x1F) == SS_ICON)
+        if (kind.iconSized)
             place.setSize(QSize(32, 32));
         widget->setGeometry(place);
         widget->setFont(font);
@@ -368,7 +495,7 @@ void View::Build() {
                                                        : QStringLiteral("static%1").arg(index));
         if ((control.style & WS_TABSTOP) == 0 && widget->focusPolicy() != Qt::NoFocus)
             widget->setFocusPolicy(Qt::ClickFocus);
-        if (control.className == "Edit" || control.className == "ListBox")
+        if (kind.namedByLabel)
             widget->setAccessibleName(LabelBeside(m_root, control));
         entry->widget = widget;
         control.view = entry.get();
@@ -436,42 +563,7 @@ void View::Apply(Control& control) {
         explicit Applying(bool& applying) : flag(applying), before(applying) { flag = true; }
         ~Applying() { flag = before; }
     } applying(m_applying);
-    if (control.list != nullptr) {
-        control.list->Refresh();
-        return;
-    }
-    QWidget* widget = control.widget;
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        const QString text = Decode(state.text);
-        if (edit->text() != text) {
-            edit->setText(text);
-            // The system's edit shows a new text from its start.
-            edit->setCursorPosition(0);
-        }
-    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-        box->setText(Decode(state.text));
-        box->setChecked(state.check == BST_CHECKED);
-    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        button->setText(Decode(state.text));
-    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        group->setTitle(Decode(state.text));
-    } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
-        // The bar paints with the rest of the window: a new value would have it repaint at
-        // once, on its own, each time.
-        bar->setUpdatesEnabled(false);
-        // An empty range shows an empty bar (Qt would show its busy animation).
-        if (state.rangeHigh > state.rangeLow) {
-            bar->setRange(state.rangeLow, state.rangeHigh);
-            bar->setValue(state.pos);
-        } else {
-            bar->setRange(0, 1);
-            bar->setValue(0);
-        }
-        bar->setUpdatesEnabled(true);
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        if (label->pixmap().isNull())
-            label->setText(Decode(state.text));
-    }
+    Kinds::Of(state.kind).apply(control, state);
 }
 
 void View::ShowWindow() {
@@ -626,32 +718,10 @@ std::string View::Mismatch() const {
         report(m_root, "the title differs");
     for (const auto& control : m_controls) {
         const model::Window& state = *control->model;
-        QWidget* widget = control->widget;
         if (!state.redraw)
             continue;
-        if (control->list != nullptr) {
-            if (control->list->Shown() != state.entries.Count()) {
-                report(state, "the list shows another number of entries");
-                continue;
-            }
-            for (int row = 0; row < state.entries.Count(); ++row) {
-                if (control->list->Row(row) != Decode(*state.entries.At(row))) {
-                    report(state, "a list entry differs");
-                    break;
-                }
-            }
-        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            if (edit->text() != Decode(state.text))
-                report(state, "the edit's text differs");
-        } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-            if (box->isChecked() != (state.check == BST_CHECKED))
-                report(state, "the check mark differs");
-        } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
-            const bool empty = state.rangeHigh <= state.rangeLow;
-            if (!empty && (bar->minimum() != state.rangeLow || bar->maximum() != state.rangeHigh ||
-                           bar->value() != state.pos))
-                report(state, "the progress bar differs");
-        }
+        if (const char* what = Kinds::Of(state.kind).mismatch(*control, state))
+            report(state, what);
     }
     return problems;
 }

@@ -113,6 +113,10 @@ private:
         UINT menuId = 0;
     };
 
+    // What the view does for each kind of control (view_qt.cpp's table): makes its widget,
+    // brings the widget up to date, tells how the widget differs from the control.
+    struct Kinds;
+
     void Build();
     void Apply(Control& control);
     // A check box's mark changed, by whatever route: the mouse, the keyboard, the
