@@ -1,7 +1,5 @@
 #include "platform/cstring.h"
 
-#include "platform/system.h"
-
 #include <cstdio>
 #include <cstring>
 #include <vector>

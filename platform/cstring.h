@@ -11,6 +11,13 @@
 #include <cstdarg>
 #include <string>
 
+namespace sys {
+// True when the byte starts a double-byte character in the current code page. The system
+// backend provides it (system_<name>.cpp) with the rest of platform/system.h; it is declared
+// here, at the bottom of the platform, because the string's searches follow it.
+bool IsLeadByte(unsigned char byte);
+} // namespace sys
+
 class CString {
 public:
     CString() = default;

@@ -13,10 +13,14 @@
 // counted (PickerChoice::notReturned), never dropped unseen. A picker whose file-name box
 // keeps a limited number of characters leaves out the last file of a choice whose names
 // reach it (cutByNameBox). It writes no selection buffer itself.
+//
+// Below the contract: the rules of filter texts, paths and the file-name box that the shared
+// picker code and the backends' pickers both follow (namespace filedialog, platform/picker.cpp).
 #pragma once
 
 #include "platform/cstring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -67,3 +71,43 @@ struct PickerChoice {
     // the file of the cut name. 0 or 1.
     int cutByNameBox = 0;
 };
+
+// The path and name-box rules that the shared picker code (platform/filedialog.cpp) and the
+// backends' pickers both follow, written once in platform/picker.cpp. They keep the namespace
+// of the shared picker code, whose callers they have always had.
+namespace filedialog {
+
+// Splits the toolkit's filter text into file types at every "|" that a multibyte-aware
+// scan finds. A description without a pattern after it is dropped, and so is a pattern that
+// is empty; an empty description shows the pattern.
+std::vector<PickerFileType> SplitFilter(const char* text);
+
+// True for the root folder: a drive root of exactly three bytes (second ":", third "\")
+// on Windows, "/" on POSIX.
+bool IsRootFolder(const CString& folder);
+
+// The offset just past the last separator of the path (0 when it has none), found by a
+// multibyte-aware scan so that a "\" that ends a double-byte character does not count.
+int NameOffset(const CString& path);
+
+// The part of the path before its own name, separator included, or false when the path does
+// not end in a separator and that name: such a path names some other file.
+bool SplitAtOwnName(const CString& path, const CString& name, CString* folder);
+
+// The full path of a name in a folder as the selection buffer holds them: the folder, the
+// separator (none after the root) and the name.
+CString JoinFolderAndName(const CString& folder, const CString& name);
+
+// The characters the names take written as a picker's file-name box holds a choice: one name
+// alone as it is, several quoted with one space between ("a.jpg" "b.jpg" ...). `nameCharacters`
+// are the names' lengths in the box's characters.
+size_t NameBoxCharacters(const std::vector<size_t>& nameCharacters);
+
+// True when a file-name box keeping at most `limit` characters (0: no limit) may have cut a
+// text of `characters`: it reaches the limit, or comes within the two characters (a space and
+// a quote) that may follow the last whole name of a full box. A pasted or typed list is cut
+// there without a word: the last name the picker reports may be a cut one, naming another
+// file, and names after it are lost.
+bool FillsNameBox(size_t characters, size_t limit);
+
+} // namespace filedialog

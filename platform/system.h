@@ -31,8 +31,8 @@ extern const char kPathSeparator[];
 extern const int kMaxNameBytes;
 extern const int kMaxPathBytes;
 
-// True when the byte starts a double-byte character in the current code page.
-bool IsLeadByte(unsigned char byte);
+// IsLeadByte, the code page's lead-byte rule, is declared in platform/cstring.h, whose
+// searches follow it.
 
 // True when the byte separates names in a path: "\\" or "/" on Windows, "/" on POSIX.
 bool IsPathSeparator(unsigned char byte);

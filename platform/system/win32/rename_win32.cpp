@@ -2,7 +2,6 @@
 // never replaces one and never leaves half a file behind.
 #include "platform/system/win32/win32.h"
 
-#include "platform/file.h"
 #include "platform/file_services.h"
 #include "platform/system.h"
 

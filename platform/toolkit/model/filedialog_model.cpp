@@ -2,7 +2,7 @@
 // The shared picker code (platform/filedialog.cpp) writes the answer into the selection
 // buffer exactly as it does for the system's picker.
 #include "platform/backend.h"
-#include "platform/filedialog.h"
+#include "platform/picker.h"
 #include "platform/toolkit/model/model.h"
 #include "platform/system.h"
 

@@ -14,7 +14,6 @@
 // are not valid in the system's character set is shown with stand-in characters, and that
 // spelling names another file or none. Such names are counted and left out.
 #include "platform/backend.h"
-#include "platform/filedialog.h"
 #include "platform/toolkit/qt/qt.h"
 #include "platform/toolkit/model/model.h"
 #include "platform/toolkit/qt/view_qt.h"

@@ -15,7 +15,7 @@
 #include <shobjidl.h>
 
 #include "platform/backend.h"
-#include "platform/filedialog.h"
+#include "platform/picker.h"
 
 #include <cwchar>
 #include <string>
