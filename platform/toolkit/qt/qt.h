@@ -14,6 +14,11 @@
 // with the system's queue; a press that arrives by another route (a timer, the accessibility
 // interface) waits too, and runs once the handler has returned.
 //
+// The backend's files reuse the model's controls: it has no controls file of its own, and
+// controls_model.cpp and sorted_entries_model.cpp are compiled into it (cmake/QtBackend.cmake);
+// its own files are the view (view_qt.cpp, accessible_qt.cpp, application_qt.cpp), the
+// session (session_qt.cpp) and the ends (filedialog_qt.cpp, exit_qt.cpp).
+//
 // This header is what tests and benchmarks use to drive the window as a user does.
 #pragma once
 

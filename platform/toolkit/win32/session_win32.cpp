@@ -1,6 +1,8 @@
-// The Win32 toolkit backend: the window operations of platform/backend.h on real HWNDs and
-// messages, the modal run of a dialog, message boxes, the restart registration, the common
-// controls and the process's end.
+// The Win32 toolkit backend's session: the modal run of a dialog on real HWNDs and messages,
+// its menu commands (the system menu and the controls' context menus, which the dialog
+// procedure shows), message boxes, painting and the restart registration. The controls'
+// window operations are in controls_win32.cpp, the picker in filedialog_win32.cpp and the
+// process's start and end in exit_win32.cpp.
 //
 // The modal run is our own. The dialog is created modeless from its template and driven by
 // a plain GetMessage/TranslateMessage/DispatchMessage loop that never calls IsDialogMessage:
@@ -14,9 +16,6 @@
 #include "platform/toolkit.h"
 
 #include <cstddef>
-#include <cstdlib>
-#include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -204,56 +203,6 @@ void Centre(HWND window, HWND owner) {
 
 namespace backend {
 
-intptr_t Send(Handle window, UINT message, uintptr_t wParam, intptr_t lParam) {
-    if (window == nullptr)
-        return 0;
-    return SendMessageA(ToHwnd(window), message, wParam, lParam);
-}
-
-void SetText(Handle window, const char* text) {
-    if (window != nullptr)
-        SetWindowTextA(ToHwnd(window), text ? text : "");
-}
-
-CString GetText(Handle window) {
-    CString text;
-    if (window == nullptr)
-        return text;
-    // The length may overstate a multibyte text; the copy says how much there really is.
-    const int length = GetWindowTextLengthA(ToHwnd(window));
-    if (length <= 0)
-        return text;
-    char* buffer = text.GetBuffer(length + 1);
-    const int copied = GetWindowTextA(ToHwnd(window), buffer, length + 1);
-    text.ReleaseBuffer(copied > 0 ? copied : 0);
-    return text;
-}
-
-bool GetTextExact(Handle window, CString& text) {
-    text.Empty();
-    if (window == nullptr)
-        return true;
-    // Read as the control holds it, in UTF-16, and converted here without best fit:
-    // GetWindowTextA would hand over a look-alike for a character the code page lacks.
-    const int length = GetWindowTextLengthW(ToHwnd(window));
-    if (length <= 0)
-        return true;
-    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(ToHwnd(window), &wide[0], length + 1);
-    wide.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    std::string narrow;
-    if (!win32::NarrowExact(wide.data(), wide.size(), narrow))
-        return false;
-    text = CString(std::move(narrow));
-    return true;
-}
-
-Handle Child(Handle dialog, int id) {
-    if (dialog == nullptr)
-        return nullptr;
-    return GetDlgItem(ToHwnd(dialog), id);
-}
-
 intptr_t RunModal(CDialog& dialog, Handle owner) {
     HWND ownerWindow = ToHwnd(owner);
     // The owner is disabled for the run, as a modal dialog does, and only when it was
@@ -363,20 +312,4 @@ void RegisterRestart(uint32_t flags) {
         RegisterApplicationRestart(nullptr, 0);
 }
 
-// The process's ANSI code page is the system's from the start: nothing to do.
-void BeginProgram() {}
-
 } // namespace backend
-
-namespace sys {
-
-void exit(int status) { ::exit(status); }
-
-BOOL InitCommonControlsEx(uint32_t recordSize, uint32_t classes) {
-    INITCOMMONCONTROLSEX record = {};
-    record.dwSize = recordSize;
-    record.dwICC = classes;
-    return ::InitCommonControlsEx(&record);
-}
-
-} // namespace sys
