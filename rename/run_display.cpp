@@ -9,10 +9,16 @@ namespace {
 // The renamed count as decimal text.
 constexpr size_t kCountTextBytes = 20;
 
+RunDisplay::ClockReader g_clock = nullptr;
+
 } // namespace
 
+void RunDisplay::SetClock(ClockReader reader) { g_clock = reader; }
+
+RunDisplay::Clock::time_point RunDisplay::Now() { return g_clock ? g_clock() : Clock::now(); }
+
 RunDisplay::RunDisplay(CListBox& list, CWnd& count, CProgressCtrl& bar)
-    : m_list(list), m_count(count), m_bar(bar), m_lastPaint(Clock::now()) {
+    : m_list(list), m_count(count), m_bar(bar), m_lastPaint(Now()) {
     m_list.SetRedraw(FALSE);
     m_count.SetRedraw(FALSE);
     m_bar.SetRedraw(FALSE);
@@ -20,7 +26,7 @@ RunDisplay::RunDisplay(CListBox& list, CWnd& count, CProgressCtrl& bar)
 
 void RunDisplay::EntryDone(int finished) {
     m_finished = finished;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     if (now - m_lastPaint < kPaintInterval)
         return;
     m_lastPaint = now;

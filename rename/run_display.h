@@ -17,6 +17,13 @@
 // at every moment it can be seen it shows the entries finished so far.
 class RunDisplay {
 public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kPaintInterval{100};
+    // Where the display reads the time. A test sets its own clock so that the paints come at
+    // the pace it drives, whatever the machine's speed; null (the start) is the steady clock.
+    using ClockReader = Clock::time_point (*)();
+    static void SetClock(ClockReader reader);
+
     RunDisplay(CListBox& list, CWnd& count, CProgressCtrl& bar);
     ~RunDisplay() { Finish(); }
     RunDisplay(const RunDisplay&) = delete;
@@ -33,9 +40,7 @@ public:
     void Finish();
 
 private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kPaintInterval{100};
-
+    static Clock::time_point Now();
     void ShowCount();
     static void PaintNow(CWnd& control);
 

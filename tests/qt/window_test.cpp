@@ -7,6 +7,7 @@
 #include "platform/toolkit/model/model.h"
 #include "platform/toolkit/qt/qt.h"
 #include "support/failure_message.h"
+#include "support/run_clock.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -421,7 +423,8 @@ TEST_F(Window, ABrowseThroughQtsDialogListsSortedAndARunRenamesThenReportsTheFai
 }
 
 // A long run keeps the window painted: the bar and the count show values between the first
-// and the last while it goes.
+// and the last while it goes. The run's clock moves on a millisecond at each entry, so a paint
+// interval passes every hundred entries whatever the machine's speed.
 class ProgressSeen : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -439,7 +442,7 @@ public:
 
 TEST_F(Window, ALongRunPaintsTheBarAndTheCountAsItGoes) {
     testsupport::TempDir folder;
-    const int files = 8000;
+    const int files = 1000;
     Type(IDC_DIRECTORY, folder.path());
     Type(IDC_HEADER, "p");
     for (int i = 0; i < files; ++i) {
@@ -453,10 +456,13 @@ TEST_F(Window, ALongRunPaintsTheBarAndTheCountAsItGoes) {
     ProgressSeen seen;
     qtview::ControlOf(dialog, IDC_PROGRESS)->installEventFilter(&seen);
     qtview::ControlOf(dialog, IDC_RENAMED_COUNT)->installEventFilter(&seen);
-    Click(IDC_START_CHANGE);
+    {
+        const testsupport::SteppedRunClock clock(std::chrono::milliseconds(1));
+        Click(IDC_START_CHANGE);
+    }
     EXPECT_EQ(Shown(IDC_RENAMED_COUNT), std::to_string(files));
     EXPECT_EQ(folder.Files().size(), static_cast<size_t>(files));
-    EXPECT_TRUE(folder.Files().count("p0000.jpg") == 1 && folder.Files().count("p7999.jpg") == 1);
+    EXPECT_TRUE(folder.Files().count("p0000.jpg") == 1 && folder.Files().count("p0999.jpg") == 1);
     int between = 0;
     for (int value : seen.values)
         between += value > 0 && value < files;
