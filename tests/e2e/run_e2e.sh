@@ -98,7 +98,8 @@ trap 'exit 143' TERM INT HUP
 
 Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$displayfile" 2>"$workdir.xvfb.log" &
 xvfb=$!
-for _ in $(seq 200); do
+# Up to a minute: a loaded machine may take its time, and a dead Xvfb ends the wait at once.
+for _ in $(seq 1200); do
     [ -s "$displayfile" ] && break
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.05

@@ -53,8 +53,8 @@ void Settle() {
 }
 
 // Acts on the next modal window (file dialog, message box) as soon as it shows, from inside
-// the handler that opened it. With none within the time, the test fails and whatever shows
-// later is closed.
+// the handler that opened it. With none within a minute (6,000 ticks, longer on a loaded
+// machine, whose ticks come late), the test fails and whatever shows later is closed.
 class WhenModal {
 public:
     // `act` returns false for a window that is not the one it waits for.
@@ -63,7 +63,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal == nullptr || !modal->isVisible()) {
-                if (++m_waited > 1000) {
+                if (++m_waited > 6000) {
                     m_timer.stop();
                     ADD_FAILURE() << "no modal window showed";
                 }
@@ -305,7 +305,8 @@ std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& s
         // The dialog reads its folder in the background and offers Open once the typed
         // names are found there.
         QPushButton* open = buttons->button(QDialogButtonBox::Open);
-        if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 5000)) {
+        // Up to a minute: the reading thread may wait long for a core on a loaded machine.
+        if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 60000)) {
             ADD_FAILURE() << "the file dialog did not offer to open " << typed;
             picker->reject();
             return true;
@@ -599,7 +600,7 @@ int CloseChild(int argc, char** argv, const std::string& kind) {
         QWidget* window =
             main != nullptr ? qtview::WindowOf(*static_cast<CDialog*>(main)) : nullptr;
         if (window == nullptr || !window->isVisible()) {
-            if (++waited > 500)
+            if (++waited > 3000) // a minute, or more on a loaded machine
                 std::printf("no window\n"), std::fflush(stdout), std::_Exit(3);
             return;
         }
