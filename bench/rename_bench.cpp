@@ -23,6 +23,7 @@
 //
 // Usage: rename_bench [repetitions] [N...]   (defaults: 5; 1000 10000 100000)
 // The folder is made under $ORVANE_BENCH_DIR, else $TMPDIR, else /tmp.
+#include "away_from_presets.h"
 #include "dialog/orvane_dialog.h"
 #include "platform/toolkit/model/model.h"
 
@@ -391,6 +392,7 @@ void ReportPeakMemory(int n) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::KeepAwayFromPresets();
     int repetitions = 5;
     std::vector<int> sizes;
     if (argc > 1)
