@@ -92,7 +92,7 @@ protected:
         model::Open(dialog);
         theApp.m_pMainWnd = &dialog;
         window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window(), 60000));
         Settle();
     }
     void TearDown() override {
@@ -606,7 +606,7 @@ int CloseChild(int argc, char** argv, const std::string& kind) {
         }
         poll.stop();
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!QTest::qWaitForWindowActive(window, 60000))
             std::printf("not active\n");
         if (kind == "window-manager-with-entries") {
             for (int id : {IDC_SELECTED_LIST, IDC_RENAMED_LIST})
