@@ -9,7 +9,8 @@
 // ANSI code page; dialogs built from their templates, every control with its identifier,
 // class, text and style; the modal run (initialisation, then the loop until EndModal);
 // message boxes; the file picker of platform/picker.h; repainting; the restart registration
-// (it may do nothing); and sys::exit and sys::InitCommonControlsEx of platform/system.h.
+// and the program's start (either may do nothing); and sys::exit and sys::InitCommonControlsEx
+// of platform/system.h.
 #pragma once
 
 #include "platform/cstring.h"
@@ -52,5 +53,10 @@ void Update(Handle window);
 
 // The application's restart registration with the system, if it has one.
 void RegisterRestart(uint32_t flags);
+
+// The toolkit's part of the program's start, after the system's (sys::BeginProcess) and
+// before the application object runs (AfxWinMain calls it first): what the toolkit needs of
+// the process, such as the character set it hands texts over in. It may do nothing.
+void BeginProgram();
 
 } // namespace backend

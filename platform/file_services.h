@@ -3,7 +3,7 @@
 // which refuses to replace an existing file in the same step that would replace it, and returns the
 // system's own error. The shared CFile::Rename and sys::CopyFileA check their arguments (null
 // paths, the path limits) once, before any backend is asked. Only the platform layer includes this
-// header.
+// header, and the tests that need its seam.
 #pragma once
 
 namespace sys {
@@ -24,6 +24,14 @@ long RenameNoReplace(const char* oldPath, const char* newPath);
 long Copy(const char* source, const char* destination, bool failIfExists);
 // Makes the error what the caller of a failed CopyFileA reads (GetLastError, errno).
 void SetCopyError(long error);
+
+namespace testing {
+// Called, when set, each time a piece of a copy's bytes has been written, with the path of the
+// file being written and the bytes written to it so far. Null in the program; a test sets it
+// to stop a copy at a point of its choosing (a child process killing itself half-way through
+// a file), so that what a kill leaves behind is tried without guessing at timing.
+extern void (*g_afterCopyWrite)(const char* path, long long bytesSoFar);
+} // namespace testing
 
 } // namespace native
 } // namespace sys

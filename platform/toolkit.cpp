@@ -194,6 +194,7 @@ BOOL CWinApp::InitInstance() {
 CWinApp* AfxGetApp() { return g_app; }
 
 int AfxWinMain() {
+    backend::BeginProgram();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 0;

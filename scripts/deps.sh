@@ -10,6 +10,7 @@ packages=(
     locales fonts-noto-cjk fonts-ipafont-gothic
     qt6-base-dev qt6-qpa-plugins libgl-dev icewm
     dpkg-dev lintian desktop-file-utils appstream unzip xdotool man-db
+    dosfstools fusefat fuse3
 )
 # Building and starting the program needs less than the tests: the native Linux program
 # (Qt 6 Widgets; its xcb and offscreen platform plugins; a Japanese font), or the Windows one

@@ -73,6 +73,9 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
         const int executable = OpenPath(program, O_RDONLY);
         if (here < 0 || fchdir(here) != 0 || executable < 0)
             _exit(126);
+        // A child that never ends (a reader waiting on a FIFO) is stopped by the alarm, which
+        // the program inherits, and fails the test rather than hangs it.
+        alarm(120);
         fexecve(executable, pointers.data(), environ);
         _exit(127);
     }

@@ -9,6 +9,8 @@ namespace presettest {
 
 namespace {
 
+constexpr DWORD kChildLimitMs = 120000;
+
 // The arguments here hold no quotes; a quoted one may hold spaces.
 std::string Quote(const std::string& arg) {
     return arg.find_first_of(" \t") == std::string::npos ? arg : "\"" + arg + "\"";
@@ -68,7 +70,12 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
         std::fprintf(stderr, "cannot start %s: error %lu\n", program.c_str(), why);
         return -1;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    // A child that never ends (a reader waiting on a FIFO) fails the test rather than hangs it.
+    if (WaitForSingleObject(process.hProcess, kChildLimitMs) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        std::fprintf(stderr, "%s did not end within %lu ms\n", program.c_str(), kChildLimitMs);
+    }
     DWORD status = 1;
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hThread);

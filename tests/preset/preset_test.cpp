@@ -7,10 +7,12 @@
 #include "platform/file.h"
 #include "platform/system.h"
 #include "preset/preset_split.h"
+#include "support/special_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -272,18 +274,32 @@ TEST_F(PresetBesideProgram, AFileThatCannotBeReadAppliesNothing) {
     const std::string preset = "work *.png dest";
     struct Refusal {
         const char* name;
-        void (*make)(const std::string& preset);
+        bool (*make)(const std::string& preset); // false: cannot be made on this system
         bool lock;
     };
     const Refusal refusals[] = {
-        {"missing", [](const std::string&) {}, false},
-        {"a folder of that name", [](const std::string&) { fs::create_directory(PresetPath()); },
+        {"missing", [](const std::string&) { return true; }, false},
+        {"a folder of that name",
+         [](const std::string&) { return fs::create_directory(PresetPath()); }, false},
+        {"held by another process",
+         [](const std::string& bytes) {
+             WritePreset(bytes);
+             return true;
+         },
+         true},
+        // No file's bytes: read as one, each would apply an empty preset.
+        {"a FIFO", [](const std::string&) { return testsupport::MakeFifo(PresetPath()); }, false},
+        {"a link to /dev/zero",
+         [](const std::string&) { return testsupport::MakeHostLink(PresetPath(), "/dev/zero"); },
          false},
-        {"held by another process", WritePreset, true},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
-        refusal.make(preset);
+        if (!refusal.make(preset)) {
+            std::printf("not tried here: %s\n", refusal.name);
+            TearDown();
+            continue;
+        }
         // This process opens it shared with nobody, as the program itself does.
         std::unique_ptr<CFile> held;
         if (refusal.lock)

@@ -4,6 +4,7 @@
 // since each ends the process.
 #include "app/orvane_app.h"
 #include "dialog/orvane_dialog.h"
+#include "platform/system.h"
 #include "platform/toolkit/model/model.h"
 #include "platform/toolkit/qt/qt.h"
 #include "support/failure_message.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,12 +32,14 @@
 
 #include <chrono>
 #include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <langinfo.h>
 #include <string>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -508,6 +513,235 @@ TEST_F(Window, AChoiceFromTwoFoldersIsRefusedWithOneMessage) {
               (std::map<std::string, std::string>{{"a.jpg", "photo a"}, {"b.jpg", "not chosen"}}));
 }
 
+// ---- the window's state is the run's state -------------------------------------------------
+
+QAccessibleInterface* AccessibleOf(QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    EXPECT_NE(accessible, nullptr);
+    return accessible;
+}
+
+// What a screen reader or an automation tool does: the box's toggle action, a button's press
+// action, an edit's text set whole or edited in place.
+void ToggleAction(QWidget* box) {
+    AccessibleOf(box)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+}
+void PressAction(QWidget* button) {
+    AccessibleOf(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+int COrvane::*FlagOf(int id) {
+    switch (id) {
+    case IDC_EXT_ONLY:
+        return &COrvane::m_bExtOnly;
+    case IDC_COPY_RENAME:
+        return &COrvane::m_bCopyMode;
+    default:
+        return &COrvane::m_bThreeDigits;
+    }
+}
+
+TEST_F(Window, EveryWayOfChangingABoxOrAnEditReachesItsControlOnce) {
+    // Each way sets the mark it names; the dialog's flag follows each change exactly once.
+    const struct {
+        const char* how;
+        std::function<void(QCheckBox*, bool)> set;
+    } boxWays[] = {
+        {"setChecked", [](QCheckBox* box, bool on) { box->setChecked(on); }},
+        {"toggle action",
+         [](QCheckBox* box, bool on) {
+             if (box->isChecked() != on)
+                 ToggleAction(box);
+         }},
+        {"toggle",
+         [](QCheckBox* box, bool on) {
+             if (box->isChecked() != on)
+                 box->toggle();
+         }},
+        {"click",
+         [](QCheckBox* box, bool on) {
+             if (box->isChecked() != on)
+                 box->click();
+         }},
+    };
+    for (int id : {IDC_EXT_ONLY, IDC_COPY_RENAME, IDC_THREE_DIGITS}) {
+        QCheckBox* box = Get<QCheckBox>(id);
+        for (const auto& way : boxWays) {
+            SCOPED_TRACE(testing::Message() << "box " << id << " by " << way.how);
+            for (bool on : {true, true, false, false}) {
+                way.set(box, on);
+                Settle();
+                EXPECT_EQ(box->isChecked(), on);
+                EXPECT_EQ(model::Check(dialog, id), on ? BST_CHECKED : BST_UNCHECKED);
+                EXPECT_EQ(dialog.*FlagOf(id), on ? 1 : 0);
+            }
+        }
+    }
+
+    // Every edit, read-only ones too: what it shows is what its control holds.
+    const struct {
+        const char* how;
+        std::function<void(QLineEdit*, const QString&)> set;
+    } editWays[] = {
+        {"setText", [](QLineEdit* edit, const QString& text) { edit->setText(text); }},
+        {"accessible text",
+         [](QLineEdit* edit, const QString& text) {
+             AccessibleOf(edit)->setText(QAccessible::Value, text);
+         }},
+        {"accessible replace",
+         [](QLineEdit* edit, const QString& text) {
+             AccessibleOf(edit)->editableTextInterface()->replaceText(
+                 0, static_cast<int>(edit->text().size()), text);
+         }},
+        {"accessible insert",
+         [](QLineEdit* edit, const QString& text) {
+             AccessibleOf(edit)->editableTextInterface()->deleteText(
+                 0, static_cast<int>(edit->text().size()));
+             AccessibleOf(edit)->editableTextInterface()->insertText(0, text);
+         }},
+    };
+    const QList<QLineEdit*> edits = window()->findChildren<QLineEdit*>();
+    EXPECT_EQ(edits.size(), 9);
+    for (QLineEdit* edit : edits) {
+        const int id = edit->objectName().toInt();
+        for (const auto& way : editWays) {
+            SCOPED_TRACE(testing::Message() << "edit " << id << " by " << way.how);
+            const std::string text = std::string("写真 ") + way.how;
+            way.set(edit, QString::fromUtf8(text.c_str()));
+            Settle();
+            EXPECT_EQ(model::Text(dialog, id), CString(text.c_str()));
+            EXPECT_EQ(Shown(id), text);
+        }
+    }
+
+    // What the dialog writes comes back as nothing: a mark it sets clicks no box, and bytes
+    // an edit can show only with stand-ins stay the control's bytes.
+    dialog.SendDlgItemMessage(IDC_COPY_RENAME, BM_SETCHECK, BST_CHECKED);
+    dialog.SetDlgItemText(IDC_DIRECTORY, "/photos/\xff\x81.");
+    Settle();
+    EXPECT_TRUE(Get<QCheckBox>(IDC_COPY_RENAME)->isChecked());
+    EXPECT_EQ(dialog.m_bCopyMode, 0);
+    EXPECT_EQ(model::Text(dialog, IDC_DIRECTORY), CString("/photos/\xff\x81."));
+}
+
+TEST_F(Window, ARunDoesWhatTheAccessibilityInterfaceSet) {
+    testsupport::TempDir folder;
+    const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
+    for (const std::string& name : names) {
+        folder.Write(name, "photo " + name);
+        dialog.m_listSelected.AddString(name.c_str());
+    }
+    dialog.m_nSelectedCount = 3;
+    Type(IDC_DIRECTORY, folder.path());
+    ToggleAction(Get<QCheckBox>(IDC_COPY_RENAME));
+    AccessibleOf(Get<QLineEdit>(IDC_HEADER))->editableTextInterface()->insertText(0, "acc");
+    Settle();
+    ASSERT_TRUE(Get<QCheckBox>(IDC_COPY_RENAME)->isChecked());
+    ASSERT_EQ(Shown(IDC_HEADER), "acc");
+
+    QPushButton* start = Get<QPushButton>(IDC_START_CHANGE);
+    bool pressed = false;
+    QObject::connect(start, &QPushButton::clicked, [&] { pressed = true; });
+    PressAction(start);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, 5000));
+    Settle();
+
+    // Copies under the typed header, the originals where they were.
+    EXPECT_EQ(folder.Files(),
+              (std::map<std::string, std::string>{
+                  {"a.jpg", "photo a.jpg"}, {"b.jpg", "photo b.jpg"}, {"c.jpg", "photo c.jpg"}}));
+    EXPECT_EQ(folder.Files("new"),
+              (std::map<std::string, std::string>{{"acc0000.jpg", "photo a.jpg"},
+                                                  {"acc0001.jpg", "photo b.jpg"},
+                                                  {"acc0002.jpg", "photo c.jpg"}}));
+    EXPECT_EQ(Shown(IDC_RENAMED_COUNT), "3");
+}
+
+// Answers every modal window as it shows (message boxes with OK, the picker with Cancel) and
+// notes each in the log.
+class AnswerModals {
+public:
+    explicit AnswerModals(std::vector<std::string>& log) : m_log(log) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible())
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                m_log.push_back("box " + Utf8(box->text()).substr(0, 9));
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            } else if (auto* picker = qobject_cast<QFileDialog*>(modal)) {
+                m_log.push_back("picker");
+                picker->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    std::vector<std::string>& m_log;
+    QTimer m_timer;
+};
+
+TEST_F(Window, APressDuringARunWaitsUntilTheRunHasReturned) {
+    testsupport::TempDir folder;
+    const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
+    for (const std::string& name : names) {
+        folder.Write(name, "photo " + name);
+        dialog.m_listSelected.AddString(name.c_str());
+    }
+    dialog.m_nSelectedCount = 3;
+    Type(IDC_DIRECTORY, folder.path());
+    Type(IDC_HEADER, "n");
+    Settle();
+
+    // The run notes each entry it lists. At the first, timers click Start Change and Browse;
+    // at the second, the accessibility interface presses Start Change: each while the run
+    // lets events through, as it does when it paints.
+    std::vector<std::string> log;
+    AnswerModals answer(log);
+    QPushButton* start = Get<QPushButton>(IDC_START_CHANGE);
+    QPushButton* browse = Get<QPushButton>(IDC_BROWSE);
+    bool pressed = false;
+    QObject::connect(start, &QPushButton::clicked, [&] { pressed = true; });
+    int listed = -1;
+    qtview::SetBusyHook([&] {
+        const int count = dialog.m_listRenamed.GetCount();
+        if (count == listed)
+            return false;
+        listed = count;
+        if (count == 0)
+            return false;
+        log.push_back("entry " + std::to_string(count));
+        if (log.size() == 1) {
+            QTimer::singleShot(0, start, [start] { start->click(); });
+            QTimer::singleShot(0, browse, [browse] { browse->click(); });
+            return true;
+        }
+        if (log.size() == 2) {
+            pressed = false;
+            PressAction(start);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pressed; }, 5000));
+        }
+        return false;
+    });
+    struct HookEnd {
+        ~HookEnd() { qtview::SetBusyHook(nullptr); }
+    } hookEnd;
+    Click(IDC_START_CHANGE);
+    Settle();
+
+    // The run went through its three entries alone; then the presses ran in the order they
+    // came: Start Change (its files are gone: the failure), Browse (cancelled), Start Change.
+    const std::string failure = "box n0000.jpg";
+    EXPECT_EQ(log, (std::vector<std::string>{"entry 1", "entry 2", "entry 3", "entry 1", failure,
+                                             "picker", "entry 1", failure}));
+    EXPECT_EQ(folder.Files(), (std::map<std::string, std::string>{{"n0000.jpg", "photo a.jpg"},
+                                                                  {"n0001.jpg", "photo b.jpg"},
+                                                                  {"n0002.jpg", "photo c.jpg"}}));
+    EXPECT_EQ(Rows(IDC_SELECTED_LIST), names);
+}
+
 TEST(WindowPreset, OneInTheUsersConfigurationFolderIsApplied) {
     testsupport::TempDir config;
     fs::create_directories(config / "orvane");
@@ -638,12 +872,110 @@ int CloseChild(int argc, char** argv, const std::string& kind) {
     return 5;
 }
 
+// ---- the locale: names are read as Qt hands them over --------------------------------------
+
+const char kShiftJisOption[] = "--shift-jis-ext-only=";
+
+TEST(WindowLocale, UnderAShiftJisLocaleTheExtensionOnlyModeKeepsEachName) {
+    // The program's own start in a child whose locale is Shift JIS, as the user's may be: the
+    // names come from Qt's dialog as UTF-8, and "あ.jpg" must not be read as "\x82." + ...
+    testsupport::TempDir folder;
+    testsupport::TempDir home;
+    const std::vector<std::string> names = {"あ.jpg", "写真.jpg", "z.jpg"};
+    for (const std::string& name : names)
+        folder.Write(name, "photo " + name);
+    ChildRun run;
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        unsetenv("LC_ALL");
+        unsetenv("LC_CTYPE");
+        setenv("LANG", "ja_JP.SJIS", 1);
+        setenv("HOME", home.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        const std::string option = kShiftJisOption + folder.path();
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, const_cast<char*>(option.c_str()), nullptr};
+        execv(self, argv);
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+        run.output.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << run.output;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.output;
+    EXPECT_NE(run.output.find("started under SHIFT_JIS\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("listed 3\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("ran under UTF-8\n"), std::string::npos) << run.output;
+    EXPECT_EQ(folder.Files(), (std::map<std::string, std::string>{
+                                  {"あ.png", "photo あ.jpg"},
+                                  {"写真.png", "photo 写真.jpg"},
+                                  {"z.png", "photo z.jpg"},
+                              }))
+        << run.output;
+}
+
+// The child: the program's start (the system's, then the toolkit's), the names chosen in Qt's
+// dialog, extension-only mode on, "*.png" typed, Start Change pressed.
+int ShiftJisChild(const std::string& folder) {
+    sys::BeginProcess();
+    const std::string codeset = nl_langinfo(CODESET);
+    if (codeset != "SHIFT_JIS") {
+        std::printf("no Shift JIS locale here (the character set is %s)\n", codeset.c_str());
+        return 2;
+    }
+    std::printf("started under %s\n", codeset.c_str());
+    qtview::SetQtOwnPicker(true);
+    // Message boxes are answered at once, so that a failure shows in the files and the output.
+    qtview::SetScriptedSession(true);
+    model::SetModalScript([&folder](CDialog& shown) {
+        auto type = [&](int id, const QString& text) {
+            auto* edit = qobject_cast<QLineEdit*>(qtview::ControlOf(shown, id));
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, text);
+        };
+        type(IDC_DIRECTORY, QString::fromUtf8(folder.c_str()));
+        PickerSeen seen;
+        {
+            WhenModal fill(FillPicker("\"あ.jpg\" \"写真.jpg\" \"z.jpg\"", seen));
+            QTest::mouseClick(qtview::ControlOf(shown, IDC_BROWSE), Qt::LeftButton);
+        }
+        Settle();
+        std::printf("listed %d\n",
+                    static_cast<int>(qtview::ShownRows(shown, IDC_SELECTED_LIST).size()));
+        QTest::mouseClick(qtview::ControlOf(shown, IDC_EXT_ONLY), Qt::LeftButton);
+        type(IDC_EXT_NAME, "*.png");
+        QTest::mouseClick(qtview::ControlOf(shown, IDC_START_CHANGE), Qt::LeftButton);
+        Settle();
+        for (const QString& row : qtview::ShownRows(shown, IDC_RENAMED_LIST))
+            std::printf("renamed %s\n", Utf8(row).c_str());
+        std::printf("message boxes %d\n", static_cast<int>(model::MessageBoxes().size()));
+    });
+    AfxWinMain();
+    std::printf("ran under %s\n", nl_langinfo(CODESET));
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc > 1 && std::strncmp(argv[1], kCloseOption, std::strlen(kCloseOption)) == 0)
         return CloseChild(argc, argv, argv[1] + std::strlen(kCloseOption));
+    if (argc > 1 && std::strncmp(argv[1], kShiftJisOption, std::strlen(kShiftJisOption)) == 0)
+        return ShiftJisChild(argv[1] + std::strlen(kShiftJisOption));
     QApplication application(argc, argv);
     qtview::SetQtOwnPicker(true);
     ::testing::InitGoogleTest(&argc, argv);

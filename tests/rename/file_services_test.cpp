@@ -2,10 +2,12 @@
 // system backend: neither ever replaces a file, and a failed copy leaves nothing behind.
 #include "platform/file.h"
 #include "platform/system.h"
+#include "support/special_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -104,6 +106,35 @@ TEST(FileCopy, CopiesBytesAndModificationTimeIntoANewFileOnly) {
     EXPECT_EQ(dir.Files().size(), 3u);
 }
 
+// A copy whose path is at the limit: the copy is made under a spare name beside it first, and
+// that name must fit where the copy's own does.
+TEST(FileCopy, ADestinationPathAtTheLimitIsCopied) {
+    TempDir dir;
+    dir.Write("source.jpg", "S");
+    std::string folder = dir.path();
+    const std::string name = "c.jpg";
+    const size_t limit = static_cast<size_t>(sys::kMaxPathBytes);
+    while (folder.size() + kSep.size() + name.size() < limit) {
+        const size_t room = limit - folder.size() - kSep.size() - name.size() - kSep.size();
+        const size_t length =
+            std::min(room, static_cast<size_t>(std::min(sys::kMaxNameBytes, 200)));
+        if (length == 0)
+            break;
+        folder += kSep + std::string(length, 'd');
+        ASSERT_EQ(sys::_mkdir(folder.c_str()), 0) << folder.size();
+    }
+    // Pad the last folder's name to meet the limit exactly.
+    const std::string destination = folder + kSep + name;
+    ASSERT_LE(destination.size(), limit);
+    const std::string padded =
+        destination.size() == limit
+            ? destination
+            : folder + kSep + std::string(limit - destination.size(), 'p') + name;
+    ASSERT_EQ(padded.size(), limit);
+    EXPECT_TRUE(sys::CopyFileA((dir / "source.jpg").c_str(), padded.c_str(), TRUE));
+    EXPECT_EQ(testsupport::ReadFile(padded), "S");
+}
+
 TEST(FileCopy, AFailedCopyReturnsFalseAndLeavesNoDestination) {
     TempDir dir;
     dir.Write("source.jpg", "S");
@@ -126,6 +157,25 @@ TEST(FileCopy, AFailedCopyReturnsFalseAndLeavesNoDestination) {
         EXPECT_FALSE(sys::CopyFileA(c.source.c_str(), c.destination.c_str(), TRUE));
         EXPECT_EQ(dir.Files(), (Files{{"source.jpg", "S"}}));
         EXPECT_TRUE(dir.Files("folder").empty());
+    }
+
+    // Sources that are no file: read as one, a FIFO without a writer would copy as an empty
+    // file, and /dev/zero would never end.
+    ASSERT_EQ(sys::_mkdir((dir / "out").c_str()), 0);
+    const CopyCase special[] = {
+        {"the source is a FIFO", dir / "pipe.jpg", dir / ("out" + kSep + "pipe.jpg")},
+        {"the source is a link to /dev/zero", dir / "zero.jpg", dir / ("out" + kSep + "zero.jpg")},
+    };
+    const bool made[] = {testsupport::MakeFifo(dir / "pipe.jpg"),
+                         testsupport::MakeHostLink(dir / "zero.jpg", "/dev/zero")};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(special[i].what);
+        if (!made[i])
+            continue; // not on this system
+        EXPECT_FALSE(
+            sys::CopyFileA(special[i].source.c_str(), special[i].destination.c_str(), TRUE));
+        EXPECT_TRUE(fs::directory_iterator(dir / "out") == fs::directory_iterator())
+            << "something was left in the destination";
     }
 }
 

@@ -2,6 +2,7 @@
 // perhaps partly written, is removed again.
 #include "platform/system/win32/win32.h"
 
+#include "platform/file.h"
 #include "platform/system.h"
 #include "support/temp_dir.h"
 
@@ -59,6 +60,26 @@ TEST(Win32Copy, AReadThatFailsAfterTheDestinationIsMadeLeavesNoDestination) {
     EXPECT_NE(error, static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_FALSE(testsupport::Exists(destination));
     EXPECT_TRUE(dir.Files().empty());
+}
+
+// Under Wine the host's devices and FIFOs open like files: a device of no length read as a
+// preset would apply an empty one, and copied it would never end. Neither is read.
+TEST(Win32Special, AHostDeviceIsNeitherReadNorCopied) {
+    if (!UnderWine())
+        GTEST_SKIP() << "needs Wine's view of the host's file system";
+    testsupport::TempDir dir;
+    for (const char* device : {"Z:\\dev\\zero", "Z:\\dev\\urandom", "Z:\\dev\\null"}) {
+        SCOPED_TRACE(device);
+        try {
+            CFile file(device, CFile::modeRead | CFile::typeBinary);
+            ADD_FAILURE() << "opened for reading";
+        } catch (CFileException* error) {
+            EXPECT_EQ(error->m_cause, CFileException::accessDenied);
+            error->Delete();
+        }
+        EXPECT_FALSE(sys::CopyFileA(device, (dir / "copy.jpg").c_str(), TRUE));
+        EXPECT_TRUE(dir.Files().empty());
+    }
 }
 
 } // namespace

@@ -21,6 +21,10 @@ constexpr intptr_t kNoHandle = -1;
 
 [[noreturn]] void Throw(int error, const char* path) { CFileException::ThrowOsError(error, path); }
 
+// Windows does not open a folder as a file either; anything else that is not a file is no
+// file to read.
+int NotAFileError(const struct stat& info) { return S_ISDIR(info.st_mode) ? EISDIR : EACCES; }
+
 } // namespace
 
 int CFileException::OsErrorToException(long osError) {
@@ -66,17 +70,24 @@ CFile::CFile(const char* path, UINT openFlags) : m_handle(kNoHandle), m_path(pat
     if (std::strlen(path) > static_cast<size_t>(sys::kMaxPathBytes))
         throw new CFileException(CFileException::badPath, ENAMETOOLONG, path);
 
-    // Non-blocking, so that opening a FIFO without a writer cannot hang the dialog's start.
+    // Only a regular file is read: a FIFO, a device or a socket (a preset linked to /dev/zero)
+    // holds no file's bytes and would read as empty or never end. It is refused before it is
+    // opened, so that no device sees an open, and again after an open that does not wait for a
+    // writer, should one have taken the name meanwhile.
+    struct stat info {};
+    if (stat(path, &info) != 0)
+        Throw(errno, path);
+    if (!S_ISREG(info.st_mode))
+        Throw(NotAFileError(info), path);
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         Throw(errno, path);
 
     int error = 0;
-    struct stat info {};
     if (fstat(fd, &info) != 0)
         error = errno;
-    else if (S_ISDIR(info.st_mode))
-        error = EISDIR; // Windows does not open a folder as a file either
+    else if (!S_ISREG(info.st_mode))
+        error = NotAFileError(info);
     else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         error = errno == EINTR ? EWOULDBLOCK : errno;
     else {

@@ -8,11 +8,14 @@
 #include "platform/file_services.h"
 #include "platform/system.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -25,6 +28,45 @@
 
 namespace {
 
+// No-replace renames and links that a file system refuses outright: it has no such thing
+// (FUSE FAT and exFAT answer renameat2's flag with EINVAL and link with EPERM).
+bool IsUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+bool HasNoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+// Where a file system has neither a no-replace rename nor hard links, the new name is made
+// first, empty, by a call that is refused when the name is taken (O_CREAT | O_EXCL, or mkdir
+// for a folder), and the file then renamed onto that reservation: the only file it can
+// replace is the one just made for it. A failed rename removes the reservation, provided it
+// is still the one made here.
+int RenameOntoReservation(const char* from, const char* to) {
+    struct stat source {};
+    if (lstat(from, &source) != 0)
+        return errno;
+    struct stat made {};
+    if (S_ISDIR(source.st_mode)) {
+        if (mkdir(to, 0700) != 0 || lstat(to, &made) != 0)
+            return errno;
+    } else {
+        const int fd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return errno;
+        const int statted = fstat(fd, &made);
+        close(fd);
+        if (statted != 0) {
+            const int error = errno;
+            unlink(to);
+            return error;
+        }
+    }
+    if (rename(from, to) == 0)
+        return 0;
+    const int error = errno;
+    struct stat now {};
+    if (lstat(to, &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
+        S_ISDIR(source.st_mode) ? rmdir(to) : unlink(to);
+    return error;
+}
+
 // Renames without replacing: 0, or the errno value of the refusal.
 int RenameOnce(const char* from, const char* to) {
     int error = ENOSYS;
@@ -34,12 +76,14 @@ int RenameOnce(const char* from, const char* to) {
         return 0;
     error = errno;
 #endif
-    if (error != EINVAL && error != ENOSYS)
+    if (!IsUnsupported(error))
         return error;
     // The file system (or kernel) refuses the flag. A hard link is refused just as atomically
     // when the new name exists; once it stands, the old name goes.
-    if (link(from, to) != 0)
-        return errno;
+    if (link(from, to) != 0) {
+        error = errno;
+        return HasNoHardLinks(error) ? RenameOntoReservation(from, to) : error;
+    }
     if (unlink(from) != 0) {
         error = errno;
         unlink(to);
@@ -60,10 +104,55 @@ std::string FolderOf(const char* path) {
     return slash ? std::string(path, static_cast<size_t>(slash - path) + 1) : std::string();
 }
 
-// A name beside the file that nothing else uses, for a rename in two steps.
-std::string SpareName(const std::string& folder) {
+const char* NameOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+bool EqualIgnoringAsciiCase(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        const unsigned char x = static_cast<unsigned char>(*a);
+        const unsigned char y = static_cast<unsigned char>(*b);
+        if (x != y && !(x < 0x80 && y < 0x80 && std::tolower(x) == std::tolower(y)))
+            return false;
+    }
+    return *a == *b;
+}
+
+// The new name reaches the old file only because the file system folds case, where its inode
+// numbers do not tell (FAT over FUSE numbers each spelling apart): both names in one folder,
+// equal but for ASCII letter case, and the folder holds no entry spelled as the new name.
+bool IsCaseOnlyChangeOfOneEntry(const char* from, const char* to) {
+    const std::string folder = FolderOf(from);
+    if (folder != FolderOf(to) || std::strcmp(NameOf(from), NameOf(to)) == 0 ||
+        !EqualIgnoringAsciiCase(NameOf(from), NameOf(to)))
+        return false;
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return false;
+    bool listed = false;
+    bool listedOld = false;
+    while (const dirent* entry = readdir(listing)) {
+        listed = listed || std::strcmp(entry->d_name, NameOf(to)) == 0;
+        listedOld = listedOld || std::strcmp(entry->d_name, NameOf(from)) == 0;
+    }
+    closedir(listing);
+    return listedOld && !listed;
+}
+
+// A name beside the file that nothing else uses, for a file on its way to its own name:
+// hidden, and unlike any name a run gives, so that one left behind by a killed run is never
+// taken for a result.
+// Deliberate: a spare that a killed run left stays where it is; no later run removes it, since
+// it cannot tell one left behind from one another Orvane is still writing, and a spare is only
+// ever a second copy of a source that is still in place.
+std::string SpareName(const std::string& folder, const char* kind) {
     static std::atomic<unsigned> counter{0};
-    return folder + ".orvane-rename-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    const std::string n = std::to_string(counter++);
+    const std::string name = folder + ".orvane-" + kind + "-" + std::to_string(getpid()) + "-" + n;
+    // In a folder whose path is near the limit a name the run gives may fit where this one
+    // does not: a short one then, hidden all the same (a taken one is refused and another tried).
+    return name.size() <= static_cast<size_t>(sys::kMaxPathBytes) ? name : folder + ".o" + n;
 }
 
 // The new name is the old file under another spelling (a case-only change on a case-folding
@@ -74,7 +163,7 @@ std::string SpareName(const std::string& folder) {
 int RenameThroughSpareName(const char* from, const char* to) {
     const std::string folder = FolderOf(from);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string spare = SpareName(folder);
+        const std::string spare = SpareName(folder, "rename");
         int error = RenameOnce(from, spare.c_str());
         if (error == EEXIST)
             continue;
@@ -88,22 +177,33 @@ int RenameThroughSpareName(const char* from, const char* to) {
     return EEXIST;
 }
 
-// Copies in to out: copy_file_range, or read and write where the file systems do not offer
-// it. Both descriptors' offsets advance either way, so a switch half-way is safe. The copy
-// ends once `size` bytes (the size when the source was opened) are copied; a size of 0 is not
-// trusted (some files report none) and the copy then reads to the end. Some file systems
-// answer copy_file_range with 0 before the end: that is no end of file, and read and write
-// take over. A source that still ends short of its size is a failed copy, never a short file
-// counted as done. Returns 0 or the errno value of the failure.
-int CopyBytes(int in, int out, off_t size) {
+// The largest piece one copy_file_range call is asked for: large enough that the calls cost
+// nothing next to the bytes, small enough that a copy is never one call from start to end.
+constexpr size_t kKernelPiece = size_t{4} << 20;
+
+void AfterWrite(const char* path, long long done) {
+    if (sys::native::testing::g_afterCopyWrite != nullptr)
+        sys::native::testing::g_afterCopyWrite(path, done);
+}
+
+// Copies in to out (the file made at `path`): copy_file_range, or read and write where the
+// file systems do not offer it. Both descriptors' offsets advance either way, so a switch
+// half-way is safe. The copy ends once `size` bytes (the size when the source was opened) are
+// copied; a size of 0 is not trusted (some files report none) and the copy then reads to the
+// end. Some file systems answer copy_file_range with 0 before the end: that is no end of
+// file, and read and write take over. A source that still ends short of its size is a failed
+// copy, never a short file counted as done. Returns 0 or the errno value of the failure.
+int CopyBytes(int in, int out, off_t size, const char* path) {
     off_t done = 0;
     bool inKernel = true;
     while (size <= 0 || done < size) {
         if (inKernel) {
-            const size_t chunk = size > done ? static_cast<size_t>(size - done) : size_t{1} << 30;
-            const ssize_t copied = copy_file_range(in, nullptr, out, nullptr, chunk, 0);
+            const size_t left = size > done ? static_cast<size_t>(size - done) : kKernelPiece;
+            const ssize_t copied =
+                copy_file_range(in, nullptr, out, nullptr, std::min(left, kKernelPiece), 0);
             if (copied > 0) {
                 done += copied;
+                AfterWrite(path, done);
                 continue;
             }
             if (copied < 0 && errno == EINTR)
@@ -134,75 +234,138 @@ int CopyBytes(int in, int out, off_t size) {
             written += wrote;
         }
         done += got;
+        AfterWrite(path, done);
     }
     // The destination was made empty and holds exactly the bytes copied.
     return size > 0 && done != size ? EIO : 0;
 }
 
-// Copies source to a destination that must not exist yet: 0, or the errno value of the
-// failure. Anything that fails once the destination is made removes it again, so no half
-// file is ever left under the new name.
-int CopyToNewFile(const char* source, const char* destination) {
-    const int in = open(source, O_RDONLY | O_CLOEXEC);
+// A file system that cannot keep what it is asked to (FAT over FUSE has no permission bits
+// and answers fchmod with ENOSYS; some refuse a time with EPERM): the bytes are what a copy
+// is for, and they are whole.
+// Deliberate: such a copy counts as done with the mode, or the time, that the file system
+// gave it; failing every copy onto a camera card would leave the user no way to copy at all.
+bool CannotHold(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
+
+// Opens the source for reading if it is a regular file, and nothing else: a FIFO, a device or
+// a socket is refused before it is opened, and, should one have taken the name meanwhile,
+// after an open that does not wait for a writer. The descriptor, or -1 with errno set.
+int OpenRegularFile(const char* path, struct stat& info) {
+    if (stat(path, &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    if (fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    else if (const int flags = fcntl(fd, F_GETFL);
+             flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// Copies source whole into a new hidden spare file in `folder`, with the source's mode and
+// modification time, on the disk before it returns: 0 and the spare's path, or the errno
+// value of the failure, and then no spare is left.
+int CopyToSpare(const char* source, const std::string& folder, std::string& spare) {
+    struct stat info {};
+    const int in = OpenRegularFile(source, info);
     if (in < 0)
         return errno;
-    struct stat info {};
-    if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-        close(in);
-        return error != 0 ? error : EINVAL;
-    }
     // Made with the source's permission bits (set-user and set-group bits are not carried
     // over to a copy); only where the umask took some away are they set again, which spares
     // most copies a change of the new inode.
     const mode_t mode = info.st_mode & 0777;
-    const int out = open(destination, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    int out = -1;
+    for (int attempt = 0; attempt < 16 && out < 0; ++attempt) {
+        spare = SpareName(folder, "copy");
+        out = open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
     if (out < 0) {
         const int error = errno;
         close(in);
         return error;
     }
-    int error = CopyBytes(in, out, info.st_size);
+    int error = CopyBytes(in, out, info.st_size, spare.c_str());
     struct stat made {};
-    if (error == 0 &&
-        (fstat(out, &made) != 0 || ((made.st_mode & 0777) != mode && fchmod(out, mode) != 0)))
+    if (error == 0 && fstat(out, &made) != 0)
+        error = errno;
+    if (error == 0 && (made.st_mode & 0777) != mode && fchmod(out, mode) != 0 && !CannotHold(errno))
         error = errno;
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    if (error == 0 && futimens(out, times) != 0)
+    if (error == 0 && futimens(out, times) != 0 && !CannotHold(errno))
+        error = errno;
+    // On the disk before it takes its name, so that not even a power cut leaves the name
+    // on a file whose bytes never got there. A file system that cannot sync has nothing to
+    // wait for.
+    if (error == 0 && fsync(out) != 0 && errno != EINVAL && errno != ENOSYS)
         error = errno;
     // close() is where some file systems report a write that did not reach the disk.
     if (close(out) != 0 && error == 0)
         error = errno;
     close(in);
     if (error != 0)
-        unlink(destination);
+        unlink(spare.c_str());
+    return error;
+}
+
+// Copies source to a destination that must not exist yet: 0, or the errno value of the
+// failure. The copy is made whole under a hidden spare name in the destination's folder and
+// only then moved to its name, by the same no-replace steps a rename takes; so no name the
+// run gives ever holds part of a file, even when the process is killed half-way (what is
+// left then is a hidden spare). A failure removes the spare.
+int CopyToNewFile(const char* source, const char* destination) {
+    // A name already taken is refused before any byte is copied. This look only saves the
+    // work: the refusal that counts is the move's own.
+    struct stat taken {};
+    if (lstat(destination, &taken) == 0)
+        return EEXIST;
+    std::string spare;
+    int error = CopyToSpare(source, FolderOf(destination), spare);
+    if (error != 0)
+        return error;
+    error = RenameOnce(spare.c_str(), destination);
+    if (error != 0)
+        unlink(spare.c_str());
     return error;
 }
 
 // Copies over an existing destination without ever showing half a file: the copy is made
 // under a spare name beside it and then renamed onto it.
 int CopyReplacing(const char* source, const char* destination) {
-    const std::string folder = FolderOf(destination);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string spare = SpareName(folder);
-        const int error = CopyToNewFile(source, spare.c_str());
-        if (error == EEXIST)
-            continue;
-        if (error != 0)
-            return error;
-        if (rename(spare.c_str(), destination) == 0)
-            return 0;
-        const int renameError = errno;
-        unlink(spare.c_str());
-        return renameError;
-    }
-    return EEXIST;
+    std::string spare;
+    const int error = CopyToSpare(source, FolderOf(destination), spare);
+    if (error != 0)
+        return error;
+    if (rename(spare.c_str(), destination) == 0)
+        return 0;
+    const int renameError = errno;
+    unlink(spare.c_str());
+    return renameError;
 }
 
 } // namespace
 
 namespace sys {
 namespace native {
+
+namespace testing {
+void (*g_afterCopyWrite)(const char* path, long long bytesSoFar) = nullptr;
+} // namespace testing
 
 const long kInvalidParameter = EINVAL;
 const long kPathTooLong = ENAMETOOLONG;
@@ -214,7 +377,8 @@ long RenameNoReplace(const char* oldPath, const char* newPath) {
         return lstat(oldPath, &info) == 0 ? 0 : errno;
     }
     int error = RenameOnce(oldPath, newPath);
-    if (error == EEXIST && IsSameFile(oldPath, newPath))
+    if (error == EEXIST &&
+        (IsSameFile(oldPath, newPath) || IsCaseOnlyChangeOfOneEntry(oldPath, newPath)))
         error = RenameThroughSpareName(oldPath, newPath);
     return error;
 }

@@ -70,6 +70,12 @@ CFile::CFile(const char* path, UINT openFlags) : m_handle(kNoHandle), m_path(pat
         CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         Throw(GetLastError(), path);
+    // Only a file on a disk is read: a pipe or a character device (under Wine, a host FIFO or
+    // a link to /dev/zero) has no length and would read as an empty file, or never end.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        Throw(ERROR_ACCESS_DENIED, path);
+    }
     m_handle = reinterpret_cast<intptr_t>(handle);
 }
 

@@ -6,14 +6,16 @@
 #include "platform/file_services.h"
 #include "platform/system.h"
 
-#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-// Copies the rest of in to out: ERROR_SUCCESS or the error of the failed read or write.
-DWORD CopyBytes(HANDLE in, HANDLE out) {
+// Copies the rest of in to out (the file made at `path`): ERROR_SUCCESS or the error of the
+// failed read or write.
+DWORD CopyBytes(HANDLE in, HANDLE out, const char* path) {
     std::vector<char> buffer(256 * 1024);
+    long long total = 0;
     for (;;) {
         DWORD got = 0;
         if (!::ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
@@ -28,44 +30,106 @@ DWORD CopyBytes(HANDLE in, HANDLE out) {
                 return ERROR_WRITE_FAULT;
             done += wrote;
         }
+        total += got;
+        if (sys::native::testing::g_afterCopyWrite != nullptr)
+            sys::native::testing::g_afterCopyWrite(path, total);
     }
 }
 
-// Copies source to a destination that must not exist yet (CREATE_NEW refuses it in the same
-// step that makes it). The system's own CopyFileA can leave a partial destination behind
-// when the disk fills; here a failure after the destination is made deletes it through the
-// open handle, so nothing else can be caught by the removal.
-DWORD CopyToNewFile(const char* source, const char* destination) {
+// The folder part of a path, through its last separator (empty when it has none); the
+// separators are found by the code page's rules, so a second byte of a double-byte
+// character is never taken for one.
+std::string FolderOf(const char* path) {
+    const char* cut = nullptr;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (::IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0')
+            ++p;
+        else if (sys::IsPathSeparator(static_cast<unsigned char>(*p)))
+            cut = p;
+    }
+    return cut ? std::string(path, static_cast<size_t>(cut - path) + 1) : std::string();
+}
+
+// A name in the destination's folder for a copy on its way to its own name: hidden, and
+// unlike any name a run gives, so that one left behind by a killed run is never taken for a
+// result.
+// Deliberate: a spare that a killed run left stays where it is; no later run removes it, since
+// it cannot tell one left behind from one another Orvane is still writing, and a spare is only
+// ever a second copy of a source that is still in place.
+std::string SpareName(const std::string& folder) {
+    static LONG counter = 0;
+    const std::string n =
+        std::to_string(static_cast<unsigned long>(::InterlockedIncrement(&counter)));
+    const std::string name =
+        folder + ".orvane-copy-" + std::to_string(::GetCurrentProcessId()) + "-" + n;
+    // In a folder whose path is near the limit a name the run gives may fit where this one
+    // does not: a short one then, hidden all the same (a taken one is refused and another tried).
+    return name.size() <= static_cast<size_t>(sys::kMaxPathBytes) ? name : folder + ".o" + n;
+}
+
+void RemoveSpare(const std::string& spare) {
+    // A read-only source gives a read-only spare, which DeleteFileA refuses.
+    ::SetFileAttributesA(spare.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(spare.c_str());
+}
+
+// Copies source whole into a new hidden spare file in `folder` (CREATE_NEW refuses a name
+// that is taken in the same step that makes it), with the source's modification time and
+// attributes, flushed to the disk: ERROR_SUCCESS and the spare's name, or the error, and
+// then no spare is left. Only a file on a disk is read: a pipe or a device (under Wine a
+// FIFO or /dev/zero of the host) is refused, as the system's own copy cannot read them to
+// an end either. A failure deletes the spare through its open handle, so nothing else can
+// be caught by the removal.
+DWORD CopyToSpare(const char* source, const std::string& folder, std::string& spare) {
     HANDLE in = ::CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (in == INVALID_HANDLE_VALUE)
         return ::GetLastError();
     FILE_BASIC_INFO times{};
-    if (!::GetFileInformationByHandleEx(in, FileBasicInfo, &times, sizeof(times))) {
-        const DWORD error = ::GetLastError();
+    DWORD error = ERROR_SUCCESS;
+    if (::GetFileType(in) != FILE_TYPE_DISK)
+        error = ERROR_ACCESS_DENIED;
+    else if (!::GetFileInformationByHandleEx(in, FileBasicInfo, &times, sizeof(times)))
+        error = ::GetLastError();
+    else if ((times.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        error = ERROR_ACCESS_DENIED;
+    if (error != ERROR_SUCCESS) {
         ::CloseHandle(in);
         return error;
     }
-    HANDLE out = ::CreateFileA(destination, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE out = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 16 && out == INVALID_HANDLE_VALUE; ++attempt) {
+        spare = SpareName(folder);
+        out = ::CreateFileA(spare.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (out == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
     if (out == INVALID_HANDLE_VALUE) {
-        const DWORD error = ::GetLastError();
+        error = ::GetLastError();
         ::CloseHandle(in);
         return error;
     }
 
-    DWORD error = CopyBytes(in, out);
+    error = CopyBytes(in, out, spare.c_str());
     if (error == ERROR_SUCCESS) {
-        // The copy keeps the source's modification time and its attributes; its creation
-        // time is its own, as with the system's copy.
+        // The copy keeps the source's modification time and its attributes (which end the
+        // spare's hidden one); its creation time is its own, as with the system's copy.
         FILE_BASIC_INFO kept{};
         kept.LastWriteTime = times.LastWriteTime;
         kept.FileAttributes =
             times.FileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+        if (kept.FileAttributes == 0)
+            kept.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         if (!::SetFileInformationByHandle(out, FileBasicInfo, &kept, sizeof(kept)))
             error = ::GetLastError();
     }
+    // On the disk before it takes its name, so that not even a power cut leaves the name on a
+    // file whose bytes never got there.
+    if (error == ERROR_SUCCESS && !::FlushFileBuffers(out))
+        error = ::GetLastError();
     bool removed = false;
     if (error != ERROR_SUCCESS) {
         // Set by position: <windows.h> maps the member's name to DeleteFileA.
@@ -76,33 +140,40 @@ DWORD CopyToNewFile(const char* source, const char* destination) {
         error = ::GetLastError();
     ::CloseHandle(in);
     if (error != ERROR_SUCCESS && !removed)
-        ::DeleteFileA(destination);
+        RemoveSpare(spare);
+    return error;
+}
+
+// Copies source to a destination that must not exist yet. The system's own CopyFileA fills
+// the destination in place, so a kill or a full disk can leave part of a file under the name;
+// here the copy is made whole under a hidden spare name in the destination's folder and only
+// then moved to its name, without replacing (MoveFileExA without MOVEFILE_REPLACE_EXISTING
+// refuses a taken name itself). A failure removes the spare.
+DWORD CopyToNewFile(const char* source, const char* destination) {
+    // A name already taken is refused before any byte is copied. This look only saves the
+    // work: the refusal that counts is the move's own.
+    if (::GetFileAttributesA(destination) != INVALID_FILE_ATTRIBUTES)
+        return ERROR_FILE_EXISTS;
+    std::string spare;
+    DWORD error = CopyToSpare(source, FolderOf(destination), spare);
+    if (error != ERROR_SUCCESS)
+        return error;
+    if (!::MoveFileExA(spare.c_str(), destination, 0)) {
+        error = ::GetLastError();
+        RemoveSpare(spare);
+    }
     return error;
 }
 
 // Replacing: the copy is made whole under a spare name beside the destination, then moved
 // onto it, so a failure never leaves the old file half overwritten.
 DWORD CopyReplacing(const char* source, const char* destination) {
-    char folder[MAX_PATH] = {};
-    const char* cut = nullptr;
-    for (const char* p = destination; *p != '\0'; ++p) {
-        if (::IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0')
-            ++p;
-        else if (sys::IsPathSeparator(static_cast<unsigned char>(*p)))
-            cut = p;
-    }
-    const size_t folderLength = cut ? static_cast<size_t>(cut - destination) + 1 : 0;
-    std::memcpy(folder, destination, folderLength);
-    folder[folderLength] = '\0';
-    char spare[MAX_PATH] = {};
-    if (::GetTempFileNameA(folderLength ? folder : ".", "orv", 0, spare) == 0)
-        return ::GetLastError();
-    // GetTempFileNameA made the spare file; the copy needs the name free.
-    ::DeleteFileA(spare);
-    DWORD error = CopyToNewFile(source, spare);
-    if (error == ERROR_SUCCESS && !::MoveFileExA(spare, destination, MOVEFILE_REPLACE_EXISTING)) {
+    std::string spare;
+    DWORD error = CopyToSpare(source, FolderOf(destination), spare);
+    if (error == ERROR_SUCCESS &&
+        !::MoveFileExA(spare.c_str(), destination, MOVEFILE_REPLACE_EXISTING)) {
         error = ::GetLastError();
-        ::DeleteFileA(spare);
+        RemoveSpare(spare);
     }
     return error;
 }
@@ -111,6 +182,10 @@ DWORD CopyReplacing(const char* source, const char* destination) {
 
 namespace sys {
 namespace native {
+
+namespace testing {
+void (*g_afterCopyWrite)(const char* path, long long bytesSoFar) = nullptr;
+} // namespace testing
 
 const long kInvalidParameter = ERROR_INVALID_PARAMETER;
 const long kPathTooLong = ERROR_FILENAME_EXCED_RANGE;

@@ -1,7 +1,16 @@
-// The process's end on the model: reported to the test that drove the dialog there, so that
-// it can check the status and go on (model::ProcessExit).
+// The process's start and end on the model. The start asks nothing of the process: the
+// headless tests choose their locale themselves, and the lead-byte rule follows it (their
+// Shift JIS cases need that). The end is reported to the test that drove the dialog there, so
+// that it can check the status and go on (model::ProcessExit).
+#include "platform/backend.h"
 #include "platform/system.h"
 #include "platform/toolkit/model/model.h"
+
+namespace backend {
+
+void BeginProgram() {}
+
+} // namespace backend
 
 namespace sys {
 

@@ -4,18 +4,22 @@
 // user's typing and clicks back into it, so the desktop behaves as the headless tests prove.
 //
 // What it supports: the 30 controls of a dialog template at their places, turned from dialog
-// units into pixels from the dialog font as the system does; edits (typing goes back into
-// the control), labels, group boxes, the icon, push buttons and automatic checkboxes (a click
-// goes through the control's BM_CLICK), sorted lists shown straight from the control's
-// entries, the progress bar. Keys reach the focused widget alone: Tab moves no focus, Enter
-// and Escape do nothing at window level; the window's close arrives as IDCANCEL. While a
-// handler runs, painting goes on about every 30 ms and input waits, as with the system's
-// queue.
+// units into pixels from the dialog font as the system does; edits (every change of the text,
+// typed, set through the accessibility interface or by a program, goes back into the
+// control), labels, group boxes, the icon, push buttons and automatic checkboxes (a click, and
+// any other change of the mark, goes through the control's BM_CLICK), sorted lists shown
+// straight from the control's entries, the progress bar. Keys reach the focused widget alone:
+// Tab moves no focus, Enter and Escape do nothing at window level; the window's close arrives
+// as IDCANCEL. While a handler runs, painting goes on about every 30 ms and input waits, as
+// with the system's queue; a press that arrives by another route (a timer, the accessibility
+// interface) waits too, and runs once the handler has returned.
 //
 // This header is what tests and benchmarks use to drive the window as a user does.
 #pragma once
 
 #include <QStringList>
+
+#include <functional>
 
 class CDialog;
 class QWidget;
@@ -43,5 +47,10 @@ void SetQtOwnPicker(bool on);
 // Receives a description whenever a window, as it closes, shows something other than its
 // controls hold.
 void SetMismatchReporter(void (*report)(const char* what));
+// For tests that act at a chosen moment of a handler's run: asked at each change of a control
+// while a handler runs. True has the windows painted and the waiting events (timers, posted
+// calls, the accessibility interface's requests) delivered at once, as they are about every
+// 30 ms. An empty hook ends it.
+void SetBusyHook(std::function<bool()> hook);
 
 } // namespace qtview

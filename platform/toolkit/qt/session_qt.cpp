@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <utility>
 
 namespace qtview {
 
@@ -31,6 +33,7 @@ Clock::time_point g_lastPaint;
 bool g_scripted = false;
 bool g_windowsLeft = false;
 void (*g_reportMismatch)(const char*) = nullptr;
+std::function<bool()> g_busyHook;
 
 std::vector<View*>& Views() {
     static std::vector<View*> views;
@@ -47,8 +50,9 @@ View* ViewOf(const CDialog& dialog) {
 void PaintWhileBusy() {
     if (g_pumping || g_windowsLeft || QCoreApplication::instance() == nullptr)
         return;
+    const bool asked = g_busyHook && g_handlerDepth > 0 && g_busyHook();
     const Clock::time_point now = Clock::now();
-    if (now - g_lastPaint < kPaintInterval)
+    if (!asked && now - g_lastPaint < kPaintInterval)
         return;
     g_pumping = true;
     for (View* view : Views())
@@ -112,6 +116,8 @@ void LeaveWindowsBehind() { g_windowsLeft = true; }
 void SetScriptedSession(bool on) { g_scripted = on; }
 
 void SetMismatchReporter(void (*report)(const char*)) { g_reportMismatch = report; }
+
+void SetBusyHook(std::function<bool()> hook) { g_busyHook = std::move(hook); }
 
 } // namespace qtview
 

@@ -251,7 +251,10 @@ void View::Build() {
         } else if (control.className == "Button" && IsCheckBox(control)) {
             auto* box = new QCheckBox(text, this);
             Control* self = entry.get();
-            connect(box, &QAbstractButton::clicked, this, [this, self] { Click(*self); });
+            // Every change of the mark, not only a click: the accessibility interface's
+            // toggle and a program's setChecked change it without one.
+            connect(box, &QAbstractButton::toggled, this,
+                    [this, self](bool checked) { Toggled(*self, checked); });
             widget = box;
         } else if (control.className == "Button") {
             auto* button = new QPushButton(text, this);
@@ -259,7 +262,9 @@ void View::Build() {
             button->setAutoDefault(false);
             button->setDefault(false);
             Control* self = entry.get();
-            connect(button, &QAbstractButton::clicked, this, [this, self] { Click(*self); });
+            connect(button, &QAbstractButton::clicked, this, [this, self] {
+                Request({Command::Press, self, false});
+            });
             widget = button;
         } else if (control.className == "Edit") {
             auto* edit = new QLineEdit(text, this);
@@ -272,9 +277,17 @@ void View::Build() {
                 edit->setPalette(palette);
             }
             model::Window* target = &control;
-            // What the user types is the control's text at once, as in the system's edit.
-            connect(edit, &QLineEdit::textEdited, this,
-                    [target](const QString& typed) { target->text = Encode(typed); });
+            // Whatever changes the text is the control's text at once, as in the system's
+            // edit: typing, the accessibility interface's setting of the text, a program's
+            // setText. The view's own setting of the control's text is not passed back, so
+            // that bytes the widget cannot show as they are stay the control's.
+            connect(edit, &QLineEdit::textChanged, this, [this, target](const QString& shown) {
+                if (m_applying)
+                    return;
+                const CString bytes = Encode(shown);
+                if (bytes != target->text)
+                    target->text = bytes;
+            });
             widget = edit;
         } else if (control.className == "ListBox") {
             auto* list = new EntryList(control, this);
@@ -370,6 +383,12 @@ void View::Apply(Control& control) {
     if (!state.redraw)
         return;
     control.dirty = false;
+    struct Applying {
+        bool& flag;
+        const bool before;
+        explicit Applying(bool& applying) : flag(applying), before(applying) { flag = true; }
+        ~Applying() { flag = before; }
+    } applying(m_applying);
     if (control.list != nullptr) {
         control.list->Refresh();
         return;
@@ -426,33 +445,95 @@ void View::ShowWindow() {
     }
 }
 
-void View::Click(Control& control) {
-    EnterHandler();
-    backend::Send(control.model, BM_CLICK, 0, 0);
-    LeaveHandler();
-    // The control's state wins over what the widget did by itself (a check box's mark).
-    MarkDirty(control);
-    if (m_closePending && !InHandler()) {
-        m_closePending = false;
-        CloseCommand();
+void View::Toggled(Control& control, bool checked) {
+    if (m_applying)
+        return;
+    Request({Command::Check, &control, checked});
+}
+
+void View::Request(const Command& command) {
+    m_waiting.push_back(command);
+    RunWaiting();
+}
+
+void View::RunWaiting() {
+    // While a handler runs, whatever else would start one waits, as the system's messages
+    // wait in the queue: a timer, the accessibility interface or a socket's event that
+    // arrives while a run paints is no click in the middle of the run. The handler that is
+    // running takes them up once it returns.
+    if (InHandler())
+        return;
+    if (Pumping()) {
+        // Painting outside a handler (a control changed from outside the window): the
+        // commands run once the event loop has them again.
+        if (!m_retryPosted) {
+            m_retryPosted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_retryPosted = false;
+                    RunWaiting();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    while (!m_waiting.empty()) {
+        // A dialog that has ended takes no more commands.
+        if (m_dialog.GetModalResult() != -1) {
+            m_waiting.clear();
+            return;
+        }
+        const Command command = m_waiting.front();
+        m_waiting.pop_front();
+        switch (command.kind) {
+        case Command::Press:
+            Click(*command.control);
+            break;
+        case Command::Check:
+            // A mark changed in any way is the user's click, so that the dialog's handler
+            // sees it and its flag follows; a mark already the control's needs none.
+            if ((command.control->model->check == BST_CHECKED) != command.checked)
+                Click(*command.control);
+            else
+                MarkDirty(*command.control);
+            break;
+        case Command::Close:
+            CloseCommand();
+            break;
+        }
     }
 }
 
+namespace {
+// A handler's run, left however it ends (the model's process end is reported by throwing).
+struct HandlerRun {
+    HandlerRun() { EnterHandler(); }
+    ~HandlerRun() { LeaveHandler(); }
+    HandlerRun(const HandlerRun&) = delete;
+    HandlerRun& operator=(const HandlerRun&) = delete;
+};
+} // namespace
+
+void View::Click(Control& control) {
+    {
+        const HandlerRun run;
+        backend::Send(control.model, BM_CLICK, 0, 0);
+    }
+    // The control's state wins over what the widget did by itself (a check box's mark).
+    MarkDirty(control);
+}
+
 void View::CloseCommand() {
-    EnterHandler();
+    const HandlerRun run;
     backend::Send(&m_root, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    LeaveHandler();
 }
 
 void View::closeEvent(QCloseEvent* event) {
     // The window stays until the dialog ends it; its close command is IDCANCEL. While a
     // handler runs it waits, as the system's message would in the queue.
     event->ignore();
-    if (InHandler() || Pumping()) {
-        m_closePending = true;
-        return;
-    }
-    CloseCommand();
+    Request({Command::Close, nullptr, false});
 }
 
 std::string View::Mismatch() const {

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QWidget>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,11 +91,27 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    // What arrived for a handler: a button's press, a check box set to a state (a click when
+    // the control holds the other one), the window's close.
+    struct Command {
+        enum Kind { Press, Check, Close } kind;
+        Control* control;
+        bool checked;
+    };
+
     void Build();
     void Apply(Control& control);
+    // A check box's mark changed, by whatever route: the mouse, the keyboard, the
+    // accessibility interface or a program.
+    void Toggled(Control& control, bool checked);
+    // Takes a command and runs it at once, or after the handler that is running has returned.
+    void Request(const Command& command);
+    // Runs the waiting commands in the order they came, each once the one before has
+    // returned; none while a handler runs or the windows are being painted.
+    void RunWaiting();
     // Runs a message to a control as the user's click, the handler it starts included.
     void Click(Control& control);
-    // The window's close command: IDCANCEL to the dialog, later if a handler is running.
+    // The window's close command: IDCANCEL to the dialog.
     void CloseCommand();
     void PostSync();
 
@@ -103,7 +120,11 @@ private:
     Control m_self;
     std::vector<std::unique_ptr<Control>> m_controls;
     bool m_syncPosted = false;
-    bool m_closePending = false;
+    // True while the widgets are being brought up to date with their controls: what they
+    // report then is the controls' own state coming back, not a change to pass on.
+    bool m_applying = false;
+    std::deque<Command> m_waiting;
+    bool m_retryPosted = false;
 };
 
 // Ready for widgets: the application object exists.

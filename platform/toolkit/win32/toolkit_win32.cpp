@@ -217,6 +217,9 @@ void RegisterRestart(uint32_t flags) {
         RegisterApplicationRestart(nullptr, 0);
 }
 
+// The process's ANSI code page is the system's from the start: nothing to do.
+void BeginProgram() {}
+
 } // namespace backend
 
 namespace sys {

@@ -232,3 +232,27 @@ E2E_FLOW(preset_unreadable_leaves_defaults) {
         CloseAndExpectExit(run);
     }
 }
+
+// A preset that is a FIFO or a link to /dev/zero (made by setup/<flow>.sh from the host side):
+// Wine opens both like files, of no length. Neither is read, so nothing is applied, and the
+// dialog opens as it does without a preset; it does not wait for a writer either.
+E2E_FLOW(preset_special_file_applies_nothing) {
+    const std::string base = session.Folder();
+    for (const char* what : {"fifo", "zero"}) {
+        e2e::Note(what);
+        const std::string program = base + "\\" + what + "\\orvane.exe";
+        REQUIRE(CopyFileA(session.Program().c_str(), program.c_str(), TRUE),
+                "cannot copy the program beside the " << what << " preset, error "
+                                                      << GetLastError());
+        e2e::Session run(program, base);
+        run.Start();
+        ExpectText(run, IDC_DIRECTORY, base);
+        ExpectText(run, IDC_EXT_FILTER, kDefaultFilter);
+        ExpectText(run, IDC_EXT_NAME, kDefaultExtName);
+        // Not applied, the copy destination is the run's own: "new" in the working folder.
+        RunEmptyCopy(run);
+        EXPECT(e2e::IsFolder(base + "\\new"), "the default destination was not made");
+        RemoveDirectoryA((base + "\\new").c_str());
+        CloseAndExpectExit(run);
+    }
+}

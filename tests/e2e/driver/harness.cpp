@@ -324,6 +324,13 @@ bool Session::Running() const {
            WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+void Session::Terminate() {
+    if (!Running())
+        return;
+    TerminateProcess(m_process.hProcess, 1);
+    WaitForSingleObject(m_process.hProcess, INFINITE);
+}
+
 bool Session::WaitForExit(DWORD timeoutMs, DWORD* status) {
     if (WaitForSingleObject(m_process.hProcess, timeoutMs) != WAIT_OBJECT_0)
         return false;

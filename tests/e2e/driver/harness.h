@@ -85,6 +85,9 @@ public:
     void Post(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     bool Running() const;
+    // Ends the program at once, as a crash or a kill does: no handler or cleanup of its own
+    // runs. Returns once it has ended.
+    void Terminate();
     // Waits for the process to end and gives its exit status; false when it is still running
     // after the time.
     bool WaitForExit(DWORD timeoutMs, DWORD* status);
