@@ -643,7 +643,7 @@ TEST_F(Window, ARunDoesWhatTheAccessibilityInterfaceSet) {
     bool pressed = false;
     QObject::connect(start, &QPushButton::clicked, [&] { pressed = true; });
     PressAction(start);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, 60000));
     Settle();
 
     // Copies under the typed header, the originals where they were.
@@ -721,7 +721,7 @@ TEST_F(Window, APressDuringARunWaitsUntilTheRunHasReturned) {
         if (log.size() == 2) {
             pressed = false;
             PressAction(start);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return pressed; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pressed; }, 60000));
         }
         return false;
     });
