@@ -121,6 +121,10 @@ void COrvane::OnBrowse() {
         return;
     }
 
+    // A new choice ends the undo of the last run, as it ends its result list; a cancelled
+    // picker changes nothing and leaves it.
+    DropUndo();
+
     // The list paints once when the names are in, not after each: a visible list that
     // repaints on every insertion takes many times longer for a large choice.
     m_listSelected.SetRedraw(FALSE);

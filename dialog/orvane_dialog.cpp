@@ -6,6 +6,9 @@ const char COrvane::kTitle[] = "Orvane Ver 1.00      Copyright (C) 2026 Orvane d
 
 namespace {
 
+// The item of the system menu and of the result list's context menu; U is its key.
+const char kUndoCommandText[] = "直前の変更を元に戻す(&U)";
+
 // The list boxes are readied for this many names and bytes so that a large choice does not
 // grow their storage step by step.
 constexpr int kListStorageEntries = 2000;
@@ -33,6 +36,7 @@ BEGIN_MESSAGE_MAP(COrvane, CPropertyPage)
     ON_BN_CLICKED(IDC_EXT_ONLY, OnExtOnlyClicked)
     ON_BN_CLICKED(IDC_COPY_RENAME, OnCopyClicked)
     ON_BN_CLICKED(IDC_THREE_DIGITS, OnThreeDigitsClicked)
+    ON_COMMAND(IDM_UNDO, OnUndo)
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -84,6 +88,11 @@ BOOL COrvane::OnInitDialog() {
     LoadPreset();
 
     m_bExtOnly = 0;
+
+    // Reached from the system menu and the result list's context menu alone: the template
+    // stays as it is. Greyed until a run has renamed something.
+    AddMenuCommand(IDM_UNDO, kUndoCommandText, true, IDC_RENAMED_LIST);
+    UpdateUndoCommand();
     return TRUE;
 }
 

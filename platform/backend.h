@@ -7,7 +7,8 @@
 // messages sent to a control with the numbers and results of platform/types.h (the dialog
 // code sends the Win32 messages it uses, whatever the backend); window texts as bytes in the
 // ANSI code page; dialogs built from their templates, every control with its identifier,
-// class, text and style; the modal run (initialisation, then the loop until EndModal);
+// class, text and style; the menu commands of a dialog (its system menu and a control's
+// context menu); the modal run (initialisation, then the loop until EndModal);
 // message boxes; the file picker of platform/picker.h; repainting; the restart registration
 // and the program's start (either may do nothing); and sys::exit and sys::InitCommonControlsEx
 // of platform/system.h.
@@ -50,6 +51,13 @@ void Invalidate(Handle window, bool erase);
 // Paints what of the window is marked for repainting now, without waiting for the message
 // loop (UpdateWindow).
 void Update(Handle window);
+
+// The dialog's menu commands (CDialog::AddMenuCommand): the item added to its window's
+// system menu and/or the context menu of its control `contextControl` (null for none); the
+// item's state changed.
+void AddMenuCommand(Handle dialog, UINT id, const char* text, bool systemMenu,
+                    Handle contextControl);
+void EnableMenuCommand(Handle dialog, UINT id, bool enabled);
 
 // The application's restart registration with the system, if it has one.
 void RegisterRestart(uint32_t flags);

@@ -134,6 +134,15 @@ void CDialog::EndDialog(int result) {
     backend::EndModal(*this, result);
 }
 
+void CDialog::AddMenuCommand(UINT id, const char* text, bool systemMenu, int contextControl) {
+    backend::AddMenuCommand(m_hWnd, id, text ? text : "", systemMenu,
+                            contextControl != 0 ? GetDlgItemHandle(contextControl) : nullptr);
+}
+
+void CDialog::EnableMenuCommand(UINT id, BOOL enable) {
+    backend::EnableMenuCommand(m_hWnd, id, enable != FALSE);
+}
+
 BOOL CDialog::HandleInitDialog() { return OnInitDialog(); }
 
 void CDialog::HandleCommand(UINT id, UINT code) {

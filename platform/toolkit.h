@@ -90,6 +90,10 @@ protected:                                                                      
 #define ON_BN_CLICKED(id, memberFxn)                                                               \
     {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
 
+// A menu's command: WM_COMMAND with the item's identifier and code 0.
+#define ON_COMMAND(id, memberFxn)                                                                  \
+    {WM_COMMAND, 0, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+
 #define END_MESSAGE_MAP()                                                                          \
     { 0, 0, 0, nullptr }                                                                           \
     }                                                                                              \
@@ -201,6 +205,17 @@ public:
     UINT GetTemplateId() const { return m_nIDHelp; }
     // The result passed to EndDialog, or -1 while the dialog has not been ended.
     intptr_t GetModalResult() const { return m_bEnded ? m_nModalResult : -1; }
+
+    // A command offered in the window's menus; choosing it sends WM_COMMAND with `id` and
+    // code 0 to the dialog, as a menu does. With `systemMenu` it is an item after a separator
+    // at the end of the window's system menu, where the toolkit's windows have one; with a
+    // `contextControl` (0 for none) it is an item of that control's context menu, opened by a
+    // right click, Shift+F10 or the menu key while the control has the focus. Call it once
+    // the window exists (OnInitDialog); the command starts choosable.
+    void AddMenuCommand(UINT id, const char* text, bool systemMenu, int contextControl);
+    // Greys the command's items, or makes them choosable again. A greyed item cannot be
+    // chosen.
+    void EnableMenuCommand(UINT id, BOOL enable);
 
     // Called by the backends: the dialog's window exists and is about to be shown.
     BOOL HandleInitDialog();

@@ -32,6 +32,10 @@ typedef unsigned int UINT;
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
+#ifndef IDYES
+#define IDYES 6
+#define IDNO 7
+#endif
 
 // Window messages used by the program.
 #ifndef WM_COMMAND
@@ -42,6 +46,9 @@ typedef unsigned int UINT;
 #endif
 #ifndef BN_CLICKED
 #define BN_CLICKED 0
+#endif
+#ifndef WM_CONTEXTMENU
+#define WM_CONTEXTMENU 0x007B
 #endif
 
 // Buttons.
@@ -86,6 +93,15 @@ typedef unsigned int UINT;
 #endif
 #ifndef MB_ICONINFORMATION
 #define MB_ICONINFORMATION 0x00000040L
+#endif
+#ifndef MB_YESNO
+#define MB_YESNO 0x00000004L
+#endif
+#ifndef MB_ICONQUESTION
+#define MB_ICONQUESTION 0x00000020L
+#endif
+#ifndef MB_DEFBUTTON2
+#define MB_DEFBUTTON2 0x00000100L
 #endif
 
 // Window and control styles, as the dialog template writes them.

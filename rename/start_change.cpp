@@ -73,6 +73,14 @@ void COrvane::OnStartChange() {
         return;
     }
 
+    // The run takes the place of the last one: what that one renamed can no longer be undone
+    // from here, and a copy run, which renames nothing, leaves nothing to undo.
+    DropUndo();
+    struct UndoCommandUpdate {
+        COrvane& dialog;
+        ~UndoCommandUpdate() { dialog.UpdateUndoCommand(); }
+    } undoCommandUpdate{*this};
+
     // Deliberate: the bar's range is 16 bits wide and comes from the last Browse's count, not
     // from the list: past 65535 files the bar wraps while the loop still takes every entry.
     m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, m_nSelectedCount));
@@ -83,6 +91,7 @@ void COrvane::OnStartChange() {
 
     CString prefix;
     GetDlgItemText(IDC_DIRECTORY, prefix);
+    const CString folder = prefix;
     prefix += sys::kPathSeparator;
 
     const int width = m_bThreeDigits == 1 ? 3 : 4;
@@ -116,6 +125,10 @@ void COrvane::OnStartChange() {
 
     const bool extOnly = m_bExtOnly != 0;
     const bool copy = !extOnly && m_bCopyMode != 0;
+    if (!copy) {
+        m_undo.folder = folder;
+        m_undo.entries.reserve(static_cast<size_t>(entryCount > 0 ? entryCount : 0));
+    }
 
     CWnd count;
     count.m_hWnd = GetDlgItemHandle(IDC_RENAMED_COUNT);
@@ -167,6 +180,8 @@ void COrvane::OnStartChange() {
             ShowFailure(newName);
             return;
         }
+        if (!copy)
+            m_undo.entries.push_back(UndoEntry{newPath, oldPath});
 
         ++processed;
         m_progress.SendMessage(PBM_STEPIT);

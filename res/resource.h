@@ -25,3 +25,9 @@
 #define IDC_EXT_NAME 1016
 #define IDC_MACHINE_NAME 1017
 #define IDC_USER_NAME 1018
+
+// Menu commands: items of the window's system menu and of the result list's context menu,
+// not controls of the template. A system menu item's identifier keeps its low four bits clear
+// (the system uses them in WM_SYSCOMMAND) and stays below 0xF000, where the system's own
+// commands begin.
+#define IDM_UNDO 0x0110

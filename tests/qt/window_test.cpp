@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -23,7 +24,9 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QContextMenuEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -426,6 +429,172 @@ TEST_F(Window, ABrowseThroughQtsDialogListsSortedAndARunRenamesThenReportsTheFai
     EXPECT_EQ(box.parent, window());
     EXPECT_EQ(Rows(IDC_RENAMED_LIST), (std::vector<std::string>{name}));
     EXPECT_EQ(folder.Files().size(), 4u) << "nothing else changed";
+}
+
+// Acts on the context menu as soon as it pops up, from inside the loop that shows it: reads
+// its items, then closes it with the key (U, the item's mnemonic, or Escape).
+struct MenuSeen {
+    std::vector<std::string> items;
+    std::vector<bool> enabled;
+    bool shown = false;
+};
+
+class WhenMenu {
+public:
+    WhenMenu(MenuSeen& seen, Qt::Key key) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &seen, key] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible()) {
+                if (++m_waited > 500)
+                    m_timer.stop();
+                return;
+            }
+            m_timer.stop();
+            seen.shown = true;
+            for (QAction* action : menu->actions()) {
+                seen.items.push_back(Utf8(action->text()));
+                seen.enabled.push_back(action->isEnabled());
+            }
+            QTest::keyClick(menu, key);
+            // A greyed item's mnemonic leaves the menu open.
+            if (menu->isVisible())
+                menu->close();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    int m_waited = 0;
+};
+
+struct QuestionSeen {
+    std::string text;
+    bool yesNo = false;
+    bool noIsDefault = false;
+    bool asked = false;
+};
+
+std::function<bool(QWidget*)> Answer(QuestionSeen& seen, QMessageBox::StandardButton answer) {
+    return [&seen, answer](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr)
+            return false;
+        seen.asked = true;
+        seen.text = Utf8(box->text());
+        seen.yesNo = box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+        seen.noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::mouseClick(box->button(answer), Qt::LeftButton);
+        return true;
+    };
+}
+
+TEST_F(Window, TheResultListsContextMenuUndoesTheLastRunByMouseMenuKeyAndShiftF10) {
+    testsupport::TempDir folder;
+    const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
+    for (const std::string& name : names)
+        folder.Write(name, "photo " + name);
+    Type(IDC_DIRECTORY, folder.path());
+    for (const std::string& name : names)
+        dialog.m_listSelected.AddString(name.c_str());
+    dialog.m_nSelectedCount = 3;
+    QWidget* list = qtview::ControlOf(dialog, IDC_RENAMED_LIST);
+    ASSERT_NE(list, nullptr);
+    const std::string item = testsupport::kUndoCommand;
+
+    // Opens the list's context menu the user's way; the menu takes `key`, and a question, if
+    // one is asked, gets `answer`. A closer that saw nothing goes when this returns.
+    enum Way { RightClick, MenuKey, ShiftF10 };
+    auto open = [&](Way way, Qt::Key key, QMessageBox::StandardButton answer, MenuSeen& menu,
+                    QuestionSeen& question) {
+        // Offscreen, nothing gives the window back its activation once a popup has gone.
+        window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(8, 8));
+        Settle();
+        EXPECT_EQ(QApplication::focusWidget(), list) << way;
+        WhenMenu act(menu, key);
+        WhenModal answerBox(Answer(question, answer));
+        if (way == RightClick) {
+            // A right click: the window sends the widget under the mouse, the list's rows, the
+            // context menu event (QTest's clicks go to the widget alone).
+            QWidget* rows = static_cast<QAbstractScrollArea*>(list)->viewport();
+            QTest::mousePress(rows, Qt::RightButton, {}, QPoint(8, 8));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(8, 8),
+                                    rows->mapToGlobal(QPoint(8, 8)));
+            QApplication::sendEvent(rows, &event);
+            QTest::mouseRelease(rows, Qt::RightButton, {}, QPoint(8, 8));
+        } else if (way == MenuKey) {
+            QTest::keyClick(list, Qt::Key_Menu);
+        } else {
+            QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        Settle();
+    };
+
+    // Before any run: the item is there, greyed, and its mnemonic does nothing.
+    for (Way way : {MenuKey, ShiftF10, RightClick}) {
+        MenuSeen menu;
+        QuestionSeen question;
+        open(way, Qt::Key_U, QMessageBox::No, menu, question);
+        EXPECT_TRUE(menu.shown) << way;
+        EXPECT_EQ(menu.items, std::vector<std::string>{item}) << way;
+        EXPECT_EQ(menu.enabled, std::vector<bool>{false}) << way;
+        EXPECT_FALSE(question.asked) << way;
+    }
+
+    Type(IDC_HEADER, "trip");
+    Click(IDC_START_CHANGE);
+    const std::map<std::string, std::string> renamed = {{"trip0000.jpg", "photo a.jpg"},
+                                                        {"trip0001.jpg", "photo b.jpg"},
+                                                        {"trip0002.jpg", "photo c.jpg"}};
+    ASSERT_EQ(folder.Files(), renamed);
+
+    // The right click's menu: the question, with No the default; No changes nothing.
+    {
+        MenuSeen menu;
+        QuestionSeen question;
+        open(RightClick, Qt::Key_U, QMessageBox::No, menu, question);
+        EXPECT_EQ(menu.enabled, std::vector<bool>{true});
+        ASSERT_TRUE(question.asked);
+        EXPECT_EQ(question.text, testsupport::UndoQuestion(3, folder.path()));
+        EXPECT_TRUE(question.yesNo);
+        EXPECT_TRUE(question.noIsDefault);
+        EXPECT_EQ(folder.Files(), renamed);
+        EXPECT_EQ(Rows(IDC_RENAMED_LIST).size(), 3u);
+    }
+    // Escape closes the menu of the menu key without a question.
+    {
+        MenuSeen menu;
+        QuestionSeen question;
+        open(MenuKey, Qt::Key_Escape, QMessageBox::Yes, menu, question);
+        EXPECT_EQ(menu.enabled, std::vector<bool>{true});
+        EXPECT_FALSE(question.asked);
+        EXPECT_EQ(folder.Files(), renamed);
+    }
+    // Shift+F10, then Yes: every file is back, and the window shows no run.
+    {
+        MenuSeen menu;
+        QuestionSeen question;
+        open(ShiftF10, Qt::Key_U, QMessageBox::Yes, menu, question);
+        ASSERT_TRUE(question.asked);
+        EXPECT_EQ(folder.Files(), (std::map<std::string, std::string>{{"a.jpg", "photo a.jpg"},
+                                                                      {"b.jpg", "photo b.jpg"},
+                                                                      {"c.jpg", "photo c.jpg"}}));
+        EXPECT_TRUE(Rows(IDC_RENAMED_LIST).empty());
+        EXPECT_EQ(Shown(IDC_RENAMED_COUNT), "");
+        EXPECT_EQ(Get<QProgressBar>(IDC_PROGRESS)->value(), 0);
+        EXPECT_EQ(Rows(IDC_SELECTED_LIST), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+    }
+    // Nothing left: greyed again.
+    {
+        MenuSeen menu;
+        QuestionSeen question;
+        open(MenuKey, Qt::Key_U, QMessageBox::Yes, menu, question);
+        EXPECT_EQ(menu.enabled, std::vector<bool>{false});
+        EXPECT_FALSE(question.asked);
+    }
 }
 
 // A long run keeps the window painted: the bar and the count show values between the first

@@ -1,6 +1,6 @@
-// The failure message of a rename run, written once for every test and end-to-end flow that
-// compares it. The texts are UTF-8 in the source; the Windows build compiles them to code page
-// 932, the bytes the program shows there.
+// The failure message of a rename run and the texts of the undo, written once for every test
+// and end-to-end flow that compares them. The texts are UTF-8 in the source; the Windows build
+// compiles them to code page 932, the bytes the program shows there.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +34,30 @@ inline std::string FailureMessage(const std::string& newName) {
     for (const MessagePiece& piece : kMessagePieces)
         text += piece.text ? piece.text : newName;
     return text;
+}
+
+// The undo of the last run: the item of the system menu and of the result list's context
+// menu; the question before it acts (the number of files and the working folder the run
+// read); the message when a file cannot get its old name back, with the number of files still
+// waiting for theirs (that one included).
+inline constexpr const char* kUndoCommand = "直前の変更を元に戻す(&U)";
+
+inline std::string UndoQuestion(int files, const std::string& folder) {
+    return std::to_string(files) + " 個のファイルを元の名前に戻しますか？\n\n" + folder;
+}
+
+inline std::string UndoFailureMessage(const std::string& oldName, const std::string& newName,
+                                      int waiting) {
+    return oldName + " と同じ名前のファイルが存在するか、\n" + newName +
+           " がみつかりません。\n"
+           "元に戻す処理を中止しました。\n"
+           "\n" +
+           newName +
+           " は、元の名前に戻っていません。\n"
+           "\n" +
+           std::to_string(waiting) +
+           " 個のファイルは、原因を取り除いてから、もう一度\n"
+           "「直前の変更を元に戻す」で元の名前に戻せます。\n";
 }
 
 } // namespace testsupport

@@ -7,9 +7,11 @@
 // buttons and automatic checkboxes (BM_CLICK flips the mark, then BN_CLICKED reaches the
 // dialog); list boxes (sorted insertion, LB_INITSTORAGE, LB_GETTEXT/LEN, LB_GETCOUNT,
 // LB_RESETCONTENT); the progress bar (16-bit range, step, position, STEPIT wrapping past the
-// maximum to the minimum by the overshoot); the redraw flag of every window, its
+// maximum to the minimum by the overshoot); a dialog's menu commands (kept, greyed, chosen
+// by the test); the redraw flag of every window, its
 // invalidations and its immediate paints (counted, not drawn). Message boxes are recorded;
-// the model's own session (session_model.cpp) shows none and answers IDOK.
+// the model's own session (session_model.cpp) shows none and answers what the test queued,
+// else IDOK.
 // The process's end is reported by throwing ProcessExit instead of being taken
 // (exit_model.cpp).
 //
@@ -31,6 +33,15 @@ class CDialog;
 class CWnd;
 
 namespace model {
+
+// A command of a dialog's menus (CDialog::AddMenuCommand), kept on the dialog's window.
+struct MenuCommand {
+    UINT id = 0;
+    CString text;
+    bool systemMenu = false;
+    int contextControl = 0; // the control whose context menu holds it, or 0
+    bool enabled = true;
+};
 
 struct Window {
     Window* parent = nullptr;
@@ -59,6 +70,8 @@ struct Window {
     bool redraw = true;
     int invalidations = 0;
     int updates = 0;
+    // Dialogs: the commands of the system menu and of the controls' context menus.
+    std::vector<MenuCommand> menuCommands;
     // The session's own object for this window (the Qt backend's widget), or null.
     void* view = nullptr;
 
@@ -88,6 +101,11 @@ std::vector<MessageBoxRecord>& MessageBoxes();
 void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook);
 // For the sessions: keeps the box among those shown and calls the hook, as it shows.
 void RecordMessageBox(const MessageBoxRecord& box);
+// The answers of the next message boxes, in order (IDYES, IDNO, ...), as the user gives them;
+// a box shown with none left is answered as before (the model's session: IDOK).
+void AnswerMessageBoxes(std::vector<int> answers);
+// For the sessions: the answer queued for the box being shown, taken from the queue, or 0.
+int TakeMessageBoxAnswer();
 
 // ---- the session's part: a view of the controls --------------------------------------------
 // What changed in a control.
@@ -133,6 +151,14 @@ void SetText(CWnd& dialog, int id, const char* text);
 void Click(CWnd& dialog, int id);
 std::vector<CString> Entries(const CWnd& dialog, int id);
 int Check(const CWnd& dialog, int id);
+
+// The dialog's menu commands as its menus show them, in order: those of the system menu, and
+// those of the context menu of the control `id`.
+std::vector<MenuCommand> SystemMenu(const CWnd& dialog);
+std::vector<MenuCommand> ContextMenu(const CWnd& dialog, int id);
+// Chooses the command from a menu, as the user does: WM_COMMAND goes to the dialog when a
+// menu holds the command and it is not greyed; false (and nothing sent) otherwise.
+bool ChooseMenuCommand(CWnd& dialog, UINT id);
 
 // The window of a handle, for tests that look beneath the wrappers.
 Window* FromHandle(void* handle);

@@ -1,5 +1,6 @@
 // The model's session: a modal run that plays the test's script, message boxes recorded and
-// answered at once, painting counted. No view: the controls are all there is.
+// answered at once (as the test queued, else OK), painting counted. No view: the controls are all
+// there is.
 #include "platform/backend.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit/model/model.h"
@@ -25,7 +26,8 @@ void EndModal(CDialog&, int) {}
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
     model::RecordMessageBox(model::MessageBoxRecord{text, caption, type, owner});
-    return IDOK;
+    const int answer = model::TakeMessageBoxAnswer();
+    return answer != 0 ? answer : IDOK;
 }
 
 void Invalidate(Handle handle, bool) {

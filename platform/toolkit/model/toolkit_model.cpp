@@ -25,6 +25,11 @@ std::function<void(const MessageBoxRecord&)>& MessageBoxHook() {
     return hook;
 }
 
+std::vector<int>& MessageBoxAnswers() {
+    static std::vector<int> answers;
+    return answers;
+}
+
 std::unique_ptr<Window> Build(const res::DialogTemplate& layout, CDialog& dialog) {
     auto window = std::make_unique<Window>();
     window->dialog = &dialog;
@@ -251,8 +256,20 @@ void RecordMessageBox(const MessageBoxRecord& box) {
         MessageBoxHook()(MessageBoxes().back());
 }
 
+void AnswerMessageBoxes(std::vector<int> answers) { MessageBoxAnswers() = std::move(answers); }
+
+int TakeMessageBoxAnswer() {
+    std::vector<int>& answers = MessageBoxAnswers();
+    if (answers.empty())
+        return 0;
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
 void Reset() {
     MessageBoxes().clear();
+    MessageBoxAnswers().clear();
     MessageBoxHook() = nullptr;
     Script() = nullptr;
     ResetPicker();
@@ -283,6 +300,43 @@ std::vector<CString> Entries(const CWnd& dialog, int id) {
 int Check(const CWnd& dialog, int id) {
     Window* window = Find(dialog, id);
     return window ? window->check : -1;
+}
+
+std::vector<MenuCommand> SystemMenu(const CWnd& dialog) {
+    std::vector<MenuCommand> items;
+    if (Window* window = FromHandle(dialog.m_hWnd)) {
+        for (const MenuCommand& command : window->menuCommands) {
+            if (command.systemMenu)
+                items.push_back(command);
+        }
+    }
+    return items;
+}
+
+std::vector<MenuCommand> ContextMenu(const CWnd& dialog, int id) {
+    std::vector<MenuCommand> items;
+    if (Window* window = FromHandle(dialog.m_hWnd)) {
+        for (const MenuCommand& command : window->menuCommands) {
+            if (id != 0 && command.contextControl == id)
+                items.push_back(command);
+        }
+    }
+    return items;
+}
+
+bool ChooseMenuCommand(CWnd& dialog, UINT id) {
+    Window* window = FromHandle(dialog.m_hWnd);
+    if (window == nullptr)
+        return false;
+    for (const MenuCommand& command : window->menuCommands) {
+        if (command.id != id)
+            continue;
+        if (!command.enabled || (!command.systemMenu && command.contextControl == 0))
+            return false;
+        backend::Send(window, WM_COMMAND, MAKEWPARAM(static_cast<uint16_t>(id), 0), 0);
+        return true;
+    }
+    return false;
 }
 
 } // namespace model
@@ -361,6 +415,30 @@ Handle Child(Handle dialog, int id) {
             return child.get();
     }
     return nullptr;
+}
+
+void AddMenuCommand(Handle dialog, UINT id, const char* text, bool systemMenu,
+                    Handle contextControl) {
+    Window* window = model::FromHandle(dialog);
+    if (window == nullptr)
+        return;
+    model::MenuCommand command;
+    command.id = id;
+    command.text = text;
+    command.systemMenu = systemMenu;
+    if (Window* control = model::FromHandle(contextControl))
+        command.contextControl = control->id;
+    window->menuCommands.push_back(command);
+}
+
+void EnableMenuCommand(Handle dialog, UINT id, bool enabled) {
+    Window* window = model::FromHandle(dialog);
+    if (window == nullptr)
+        return;
+    for (model::MenuCommand& command : window->menuCommands) {
+        if (command.id == id)
+            command.enabled = enabled;
+    }
 }
 
 } // namespace backend

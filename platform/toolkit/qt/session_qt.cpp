@@ -5,6 +5,7 @@
 #include "platform/toolkit/qt/qt.h"
 #include "platform/toolkit/qt/view_qt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -119,6 +120,28 @@ void SetMismatchReporter(void (*report)(const char*)) { g_reportMismatch = repor
 
 void SetBusyHook(std::function<bool()> hook) { g_busyHook = std::move(hook); }
 
+// A box with Yes and No (MB_YESNO), the second the default with MB_DEFBUTTON2. The scripted
+// session gives the answer the test queued, else No, the safe one, and closes the box.
+int QuestionBox(void* owner, const char* text, const char* caption, UINT type) {
+    const int queued = model::TakeMessageBoxAnswer();
+    if (g_windowsLeft)
+        return queued != 0 ? queued : IDNO;
+    EnsureApplication();
+    const QMessageBox::Icon icon =
+        (type & 0xF0) == MB_ICONQUESTION ? QMessageBox::Question : QMessageBox::NoIcon;
+    QMessageBox box(icon, QString::fromLocal8Bit(caption), QString::fromLocal8Bit(text),
+                    QMessageBox::Yes | QMessageBox::No, WidgetOf(owner));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton((type & 0xF00) == MB_DEFBUTTON2 ? QMessageBox::No : QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    if (g_scripted) {
+        const QMessageBox::StandardButton answer =
+            queued == IDYES ? QMessageBox::Yes : QMessageBox::No;
+        QTimer::singleShot(0, &box, [&box, answer] { box.button(answer)->click(); });
+    }
+    return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+}
+
 } // namespace qtview
 
 namespace model {
@@ -204,6 +227,9 @@ void EndModal(CDialog& dialog, int) {
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
     model::RecordMessageBox(model::MessageBoxRecord{text, caption, type, owner});
+    const bool yesNo = (type & 0x0F) == MB_YESNO;
+    if (yesNo)
+        return qtview::QuestionBox(owner, text, caption, type);
     if (qtview::g_windowsLeft)
         return IDOK;
     qtview::EnsureApplication();

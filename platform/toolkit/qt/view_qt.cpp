@@ -19,6 +19,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -172,7 +174,32 @@ void EntryList::resizeEvent(QResizeEvent* event) {
 
 void EntryList::scrollContentsBy(int, int) { viewport()->update(); }
 
+bool EntryList::OpenContextMenu(const QPoint* globalPoint) {
+    auto* control = static_cast<Control*>(m_list.view);
+    if (control == nullptr || control->view == nullptr)
+        return false;
+    const QPoint at = globalPoint != nullptr ? *globalPoint : viewport()->mapToGlobal(QPoint(4, 4));
+    return control->view->ShowContextMenu(*control, at);
+}
+
+void EntryList::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint at = event->globalPos();
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    if (OpenContextMenu(keyboard ? nullptr : &at))
+        event->accept();
+    else
+        event->ignore();
+}
+
 void EntryList::keyPressEvent(QKeyEvent* event) {
+    // The menu key and Shift+F10 open the context menu, as in the system's list box; some
+    // platforms send the menu key as a context menu event of its own instead.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if ((menuKey || shiftF10) && OpenContextMenu(nullptr)) {
+        event->accept();
+        return;
+    }
     QScrollBar* bar = verticalScrollBar();
     switch (event->key()) {
     case Qt::Key_Up:
@@ -501,8 +528,35 @@ void View::RunWaiting() {
         case Command::Close:
             CloseCommand();
             break;
+        case Command::Menu:
+            RunMenuCommand(command.menuId);
+            break;
         }
     }
+}
+
+bool View::ShowContextMenu(Control& control, const QPoint& globalPoint) {
+    // One menu at a time, and none while a handler runs (its input waits, as with the
+    // system's queue).
+    if (m_menuOpen || InHandler() || Pumping())
+        return false;
+    QMenu menu(this);
+    for (const model::MenuCommand& command : m_root.menuCommands) {
+        if (command.contextControl == 0 || command.contextControl != control.model->id)
+            continue;
+        QAction* action = menu.addAction(Decode(command.text));
+        action->setData(static_cast<uint>(command.id));
+        action->setEnabled(command.enabled);
+    }
+    if (menu.isEmpty())
+        return false;
+    m_menuOpen = true;
+    QAction* chosen = menu.exec(globalPoint);
+    m_menuOpen = false;
+    // The command runs once the menu is gone, as a menu's WM_COMMAND arrives after it closed.
+    if (chosen != nullptr && chosen->isEnabled())
+        Request({Command::Menu, nullptr, false, chosen->data().toUInt()});
+    return true;
 }
 
 namespace {
@@ -522,6 +576,11 @@ void View::Click(Control& control) {
     }
     // The control's state wins over what the widget did by itself (a check box's mark).
     MarkDirty(control);
+}
+
+void View::RunMenuCommand(UINT id) {
+    const HandlerRun run;
+    backend::Send(&m_root, WM_COMMAND, MAKEWPARAM(static_cast<uint16_t>(id), 0), 0);
 }
 
 void View::CloseCommand() {

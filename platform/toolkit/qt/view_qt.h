@@ -37,8 +37,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The control's context menu, if it has one (the dialog's menu commands): by the mouse, or
+    // by the keyboard's menu key where the platform turns it into this event.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Opens the context menu at the point (global), or for the keyboard at the list's top
+    // left corner; false when the control has none.
+    bool OpenContextMenu(const QPoint* globalPoint);
     int RowHeight() const;
     int VisibleRows() const;
     void UpdateScrollBar();
@@ -76,6 +82,9 @@ public:
     void PaintNow(Control& control);
     // Shows the window with the focus on the first control that takes it.
     void ShowWindow();
+    // Shows the menu of the dialog's commands in the context menu of the control, and runs
+    // the chosen one as a handler; false when the control has no such menu.
+    bool ShowContextMenu(Control& control, const QPoint& globalPoint);
     // What the widgets show that their controls do not hold; empty when they agree.
     std::string Mismatch() const;
 
@@ -92,11 +101,12 @@ protected:
 
 private:
     // What arrived for a handler: a button's press, a check box set to a state (a click when
-    // the control holds the other one), the window's close.
+    // the control holds the other one), the window's close, a menu's command.
     struct Command {
-        enum Kind { Press, Check, Close } kind;
+        enum Kind { Press, Check, Close, Menu } kind;
         Control* control;
         bool checked;
+        UINT menuId = 0;
     };
 
     void Build();
@@ -111,6 +121,8 @@ private:
     void RunWaiting();
     // Runs a message to a control as the user's click, the handler it starts included.
     void Click(Control& control);
+    // Runs the menu command as a handler, as a click runs its button's.
+    void RunMenuCommand(UINT id);
     // The window's close command: IDCANCEL to the dialog.
     void CloseCommand();
     void PostSync();
@@ -125,6 +137,7 @@ private:
     bool m_applying = false;
     std::deque<Command> m_waiting;
     bool m_retryPosted = false;
+    bool m_menuOpen = false;
 };
 
 // Ready for widgets: the application object exists.
@@ -138,5 +151,7 @@ void EnterHandler();
 void LeaveHandler();
 // True while the windows are being painted from inside a handler.
 bool Pumping();
+// A message box with Yes and No (session_qt.cpp): IDYES or IDNO.
+int QuestionBox(void* owner, const char* text, const char* caption, UINT type);
 
 } // namespace qtview

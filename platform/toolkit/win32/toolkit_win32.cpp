@@ -13,7 +13,9 @@
 #include "platform/system.h"
 #include "platform/toolkit.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,84 @@ ModalRun* FindRun(const CDialog& dialog) {
 
 HWND ToHwnd(backend::Handle handle) { return static_cast<HWND>(handle); }
 
+// A dialog's menu commands (CDialog::AddMenuCommand): the items added to its system menu and
+// those of its controls' context menus, which are built each time one opens.
+struct MenuCommand {
+    HWND dialog;
+    UINT id;
+    CString text;
+    bool systemMenu;
+    HWND control;
+    bool enabled;
+};
+
+std::vector<MenuCommand>& MenuCommands() {
+    static std::vector<MenuCommand> commands;
+    return commands;
+}
+
+const MenuCommand* FindSystemCommand(HWND dialog, UINT id) {
+    for (const MenuCommand& command : MenuCommands()) {
+        if (command.dialog == dialog && command.systemMenu && command.id == id)
+            return &command;
+    }
+    return nullptr;
+}
+
+void ForgetMenuCommands(HWND dialog) {
+    std::vector<MenuCommand>& commands = MenuCommands();
+    for (size_t i = commands.size(); i > 0; --i) {
+        if (commands[i - 1].dialog == dialog)
+            commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    }
+}
+
+// The system menu's items show the state the dialog last gave its commands.
+void ShowSystemMenuStates(HWND dialog) {
+    HMENU menu = GetSystemMenu(dialog, FALSE);
+    if (menu == nullptr)
+        return;
+    for (const MenuCommand& command : MenuCommands()) {
+        if (command.dialog == dialog && command.systemMenu)
+            EnableMenuItem(menu, command.id,
+                           MF_BYCOMMAND | (command.enabled ? MF_ENABLED : MF_GRAYED));
+    }
+}
+
+// The context menu of the control, when it has one: at the mouse, or for the keyboard (the
+// point -1, -1) at the control's top left corner. The chosen command reaches the dialog once
+// the menu is gone, as a menu's WM_COMMAND. False when the control has no menu.
+bool ShowContextMenu(CDialog& dialog, HWND window, HWND control, LPARAM where) {
+    HMENU menu = nullptr;
+    for (const MenuCommand& command : MenuCommands()) {
+        if (command.dialog != window || command.control == nullptr || command.control != control)
+            continue;
+        if (menu == nullptr)
+            menu = CreatePopupMenu();
+        if (menu != nullptr)
+            AppendMenuA(menu, MF_STRING | (command.enabled ? MF_ENABLED : MF_GRAYED), command.id,
+                        command.text);
+    }
+    if (menu == nullptr)
+        return false;
+    if (!IsWindowEnabled(window)) {
+        DestroyMenu(menu);
+        return true;
+    }
+    POINT point = {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
+    if (where == -1) {
+        point = {4, 4};
+        ClientToScreen(control, &point);
+    }
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(
+        menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+        point.x, point.y, 0, window, nullptr));
+    DestroyMenu(menu);
+    if (chosen != 0)
+        dialog.HandleCommand(chosen, 0);
+    return true;
+}
+
 CDialog* DialogOf(HWND window) {
     return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
 }
@@ -60,7 +140,28 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         // The close box, Close on the system menu and Alt+F4 all end here.
         dialog->HandleCommand(IDCANCEL, BN_CLICKED);
         return TRUE;
+    case WM_SYSCOMMAND: {
+        // The system's own commands (Move, Close, ...) go on to the default handling; an item
+        // the dialog added becomes its command, unless it is greyed.
+        const MenuCommand* command = FindSystemCommand(window, static_cast<UINT>(wParam & 0xFFF0));
+        if (command == nullptr)
+            return FALSE;
+        // Nor while the dialog is disabled: a handler's box is open, and its command would
+        // start inside that handler.
+        if (command->enabled && IsWindowEnabled(window))
+            dialog->HandleCommand(command->id, 0);
+        return TRUE;
+    }
+    case WM_INITMENUPOPUP:
+        if (HIWORD(lParam) != 0)
+            ShowSystemMenuStates(window);
+        return FALSE;
+    case WM_CONTEXTMENU:
+        // A control passes the message on to its dialog when it has no menu of its own.
+        return ShowContextMenu(*dialog, window, reinterpret_cast<HWND>(wParam), lParam) ? TRUE
+                                                                                        : FALSE;
     case WM_NCDESTROY:
+        ForgetMenuCommands(window);
         if (ModalRun* run = FindRun(*dialog))
             run->window = nullptr;
         SetWindowLongPtrA(window, DWLP_USER, 0);
@@ -209,6 +310,30 @@ void Invalidate(Handle window, bool erase) {
 void Update(Handle window) {
     if (window != nullptr)
         UpdateWindow(ToHwnd(window));
+}
+
+void AddMenuCommand(Handle dialog, UINT id, const char* text, bool systemMenu,
+                    Handle contextControl) {
+    HWND window = ToHwnd(dialog);
+    if (window == nullptr)
+        return;
+    MenuCommands().push_back(
+        MenuCommand{window, id, CString(text), systemMenu, ToHwnd(contextControl), true});
+    if (!systemMenu)
+        return;
+    if (HMENU menu = GetSystemMenu(window, FALSE)) {
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(menu, MF_STRING, id, text ? text : "");
+    }
+}
+
+void EnableMenuCommand(Handle dialog, UINT id, bool enabled) {
+    HWND window = ToHwnd(dialog);
+    for (MenuCommand& command : MenuCommands()) {
+        if (command.dialog == window && command.id == id)
+            command.enabled = enabled;
+    }
+    ShowSystemMenuStates(window);
 }
 
 void RegisterRestart(uint32_t flags) {

@@ -1,0 +1,326 @@
+// The undo of the last run, on the model backend over real temporary folders: every file has
+// content of its own, so a file renamed back to the wrong name, or one overwritten, shows in
+// the folder's listing.
+#include "run_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using renametest::Files;
+using renametest::Session;
+using testsupport::UndoFailureMessage;
+using testsupport::UndoQuestion;
+
+const std::vector<std::string> kNames = {"a.jpg", "b.jpg", "c.jpg", "d.jpg"};
+
+Files Untouched(const std::vector<std::string>& names) {
+    Files files;
+    for (const std::string& name : names)
+        files[name] = Session::ContentOf(name);
+    return files;
+}
+
+// Whether the undo command is offered, as both menus show it: true when both hold it and it is
+// not greyed, false when both hold it greyed. A menu without the item fails the test.
+bool Offered(const Session& s) {
+    const std::vector<model::MenuCommand> system = model::SystemMenu(s.dialog);
+    const std::vector<model::MenuCommand> context = model::ContextMenu(s.dialog, IDC_RENAMED_LIST);
+    EXPECT_EQ(system.size(), 1u);
+    EXPECT_EQ(context.size(), 1u);
+    if (system.size() != 1 || context.size() != 1)
+        return false;
+    EXPECT_EQ(system[0].id, static_cast<UINT>(IDM_UNDO));
+    EXPECT_EQ(system[0].text.str(), testsupport::kUndoCommand);
+    EXPECT_EQ(context[0].id, static_cast<UINT>(IDM_UNDO));
+    EXPECT_EQ(context[0].text.str(), testsupport::kUndoCommand);
+    EXPECT_EQ(system[0].enabled, context[0].enabled);
+    return system[0].enabled;
+}
+
+// Chooses the command from the context menu, the user answering the question with `answer`.
+// True when the menu let it be chosen.
+bool Undo(Session& s, int answer = IDYES) {
+    model::AnswerMessageBoxes({answer});
+    const bool chosen = model::ChooseMenuCommand(s.dialog, IDM_UNDO);
+    model::AnswerMessageBoxes({});
+    return chosen;
+}
+
+void Move(const Session& s, const std::string& from, const std::string& to) {
+    ASSERT_EQ(std::rename(s.Path(from).c_str(), s.Path(to).c_str()), 0) << from << " -> " << to;
+}
+
+// What Browse left in the dialog, which an undo leaves as it is.
+struct BrowseState {
+    std::vector<CString> selected;
+    std::string folder;
+    std::string count;
+    int extOnly, copy, threeDigits, selectedCount;
+};
+
+BrowseState StateOf(const Session& s) {
+    return {model::Entries(s.dialog, IDC_SELECTED_LIST),
+            s.Text(IDC_DIRECTORY),
+            s.Text(IDC_SELECTED_COUNT),
+            s.dialog.m_bExtOnly,
+            s.dialog.m_bCopyMode,
+            s.dialog.m_bThreeDigits,
+            s.dialog.m_nSelectedCount};
+}
+
+void ExpectSameState(const BrowseState& a, const BrowseState& b) {
+    EXPECT_EQ(a.selected, b.selected);
+    EXPECT_EQ(a.folder, b.folder);
+    EXPECT_EQ(a.count, b.count);
+    EXPECT_EQ(a.extOnly, b.extOnly);
+    EXPECT_EQ(a.copy, b.copy);
+    EXPECT_EQ(a.threeDigits, b.threeDigits);
+    EXPECT_EQ(a.selectedCount, b.selectedCount);
+}
+
+TEST(Undo, NothingIsOfferedBeforeARun) {
+    Session s;
+    s.Make(kNames);
+    s.Select(kNames);
+    EXPECT_FALSE(Offered(s));
+    EXPECT_FALSE(Undo(s));
+    // A command that arrives all the same does nothing, not even ask.
+    s.dialog.OnUndo();
+    EXPECT_TRUE(s.Messages().empty());
+    EXPECT_EQ(s.Folder(), Untouched(kNames));
+}
+
+struct WholeRunCase {
+    const char* what;
+    bool extOnly;
+    std::vector<std::string> picked;
+    std::vector<std::string> renamed; // the folder after the run
+};
+
+const WholeRunCase kWholeRunCases[] = {
+    {"numbered", false, kNames, {"trip0000.jpg", "trip0001.jpg", "trip0002.jpg", "trip0003.jpg"}},
+    {"extension only", true, {"a.jpeg", "b.png", "c.tar.gz"}, {"a.jpg", "b.jpg", "c.jpg"}},
+};
+
+TEST(Undo, AWholeRunIsUndoneAndTheSameChoiceCanRunAgain) {
+    for (const WholeRunCase& c : kWholeRunCases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.Make(c.picked);
+        s.Select(c.picked);
+        s.Set(IDC_SELECTED_COUNT, std::to_string(c.picked.size()));
+        s.Set(IDC_HEADER, "trip");
+        if (c.extOnly)
+            model::Click(s.dialog, IDC_EXT_ONLY);
+        const BrowseState browsed = StateOf(s);
+
+        s.Start();
+        ASSERT_EQ(s.Folder().size(), c.renamed.size());
+        for (const std::string& name : c.renamed)
+            EXPECT_EQ(s.Folder().count(name), 1u) << name;
+        EXPECT_TRUE(Offered(s));
+
+        EXPECT_TRUE(Undo(s));
+        EXPECT_EQ(s.Folder(), Untouched(c.picked));
+        ASSERT_EQ(s.Messages().size(), 1u);
+        EXPECT_EQ(s.Messages()[0], UndoQuestion(static_cast<int>(c.picked.size()), s.dir.path()));
+        EXPECT_EQ(model::MessageBoxes()[0].type,
+                  static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        EXPECT_TRUE(s.Results().empty());
+        EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), "");
+        EXPECT_EQ(s.Bar().pos, 0);
+        ExpectSameState(StateOf(s), browsed);
+        EXPECT_FALSE(Offered(s));
+
+        // The same choice again, with a corrected header: it runs from the first entry.
+        s.Set(IDC_HEADER, "tour");
+        s.Start();
+        EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), std::to_string(c.picked.size()));
+        EXPECT_EQ(s.Messages().size(), 1u) << "no failure";
+        EXPECT_TRUE(Offered(s));
+    }
+}
+
+TEST(Undo, NoInTheQuestionChangesNothing) {
+    Session s;
+    s.Make(kNames);
+    s.Select(kNames);
+    s.Set(IDC_HEADER, "trip");
+    s.Start();
+    const Files renamed = s.Folder();
+    const std::vector<std::string> results = s.Results();
+
+    for (const int answer : {IDNO, IDOK, IDCANCEL}) {
+        EXPECT_TRUE(Undo(s, answer));
+        EXPECT_EQ(s.Folder(), renamed);
+        EXPECT_EQ(s.Results(), results);
+        EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), "4");
+        EXPECT_EQ(s.Bar().pos, 4);
+        EXPECT_TRUE(Offered(s));
+    }
+    EXPECT_EQ(s.Messages().size(), 3u);
+    EXPECT_TRUE(Undo(s));
+    EXPECT_EQ(s.Folder(), Untouched(kNames));
+}
+
+TEST(Undo, ARunThatFailedAtEntryKUndoesExactlyTheKRenamedFiles) {
+    for (size_t k = 0; k < kNames.size(); ++k) {
+        SCOPED_TRACE("failed at entry " + std::to_string(k));
+        Session s;
+        s.Make(kNames);
+        const std::string blocker = "trip000" + std::to_string(k) + ".jpg";
+        s.dir.Write(blocker, "someone else's " + blocker);
+        s.Select(kNames);
+        s.Set(IDC_HEADER, "trip");
+        s.Start();
+        ASSERT_EQ(s.Messages().size(), 1u) << "the run's failure";
+
+        Files expected = Untouched(kNames);
+        expected[blocker] = "someone else's " + blocker;
+        if (k == 0) {
+            EXPECT_FALSE(Offered(s));
+            EXPECT_FALSE(Undo(s));
+            EXPECT_EQ(s.Folder(), expected);
+            continue;
+        }
+        EXPECT_TRUE(Offered(s));
+        EXPECT_TRUE(Undo(s));
+        ASSERT_EQ(s.Messages().size(), 2u);
+        EXPECT_EQ(s.Messages()[1], UndoQuestion(static_cast<int>(k), s.dir.path()));
+        EXPECT_EQ(s.Folder(), expected);
+        EXPECT_FALSE(Offered(s));
+    }
+}
+
+TEST(Undo, AFileRenamedBySomeoneElseStopsTheUndoThereAndTheRestStays) {
+    Session s;
+    s.Make(kNames);
+    s.Select(kNames);
+    s.Set(IDC_HEADER, "trip");
+    s.Start();
+    Move(s, "trip0001.jpg", "kept.jpg");
+
+    EXPECT_TRUE(Undo(s));
+    // Last first: d and c are back; b's new name is gone, so the undo stops there.
+    ASSERT_EQ(s.Messages().size(), 2u);
+    EXPECT_EQ(s.Messages()[1], UndoFailureMessage("b.jpg", "trip0001.jpg", 2));
+    EXPECT_EQ(model::MessageBoxes()[1].type, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(s.Folder(), (Files{{"trip0000.jpg", Session::ContentOf("a.jpg")},
+                                 {"kept.jpg", Session::ContentOf("b.jpg")},
+                                 {"c.jpg", Session::ContentOf("c.jpg")},
+                                 {"d.jpg", Session::ContentOf("d.jpg")}}));
+    // The list, the count and the bar still show the run.
+    EXPECT_EQ(s.Results().size(), 4u);
+    EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), "4");
+    EXPECT_TRUE(Offered(s));
+
+    // The file comes back under its new name: the rest of the undo finishes.
+    Move(s, "kept.jpg", "trip0001.jpg");
+    EXPECT_TRUE(Undo(s));
+    ASSERT_EQ(s.Messages().size(), 3u);
+    EXPECT_EQ(s.Messages()[2], UndoQuestion(2, s.dir.path()));
+    EXPECT_EQ(s.Folder(), Untouched(kNames));
+    EXPECT_TRUE(s.Results().empty());
+    EXPECT_FALSE(Offered(s));
+}
+
+TEST(Undo, AnOldNameTakenMeanwhileIsLeftAloneUntilTheUserMovesItsFileAway) {
+    Session s;
+    s.Make(kNames);
+    s.Select(kNames);
+    s.Set(IDC_HEADER, "trip");
+    s.Start();
+    s.dir.Write("b.jpg", "a new file named b.jpg");
+
+    EXPECT_TRUE(Undo(s));
+    ASSERT_EQ(s.Messages().size(), 2u);
+    EXPECT_EQ(s.Messages()[1], UndoFailureMessage("b.jpg", "trip0001.jpg", 2));
+    EXPECT_EQ(s.Folder(), (Files{{"trip0000.jpg", Session::ContentOf("a.jpg")},
+                                 {"trip0001.jpg", Session::ContentOf("b.jpg")},
+                                 {"b.jpg", "a new file named b.jpg"},
+                                 {"c.jpg", Session::ContentOf("c.jpg")},
+                                 {"d.jpg", Session::ContentOf("d.jpg")}}));
+    EXPECT_TRUE(Offered(s));
+
+    // Tried again while the file is still there: the same stop, nothing else moves.
+    EXPECT_TRUE(Undo(s));
+    ASSERT_EQ(s.Messages().size(), 4u);
+    EXPECT_EQ(s.Messages()[2], UndoQuestion(2, s.dir.path()));
+    EXPECT_EQ(s.Messages()[3], UndoFailureMessage("b.jpg", "trip0001.jpg", 2));
+    EXPECT_EQ(s.Folder().at("b.jpg"), "a new file named b.jpg");
+
+    Move(s, "b.jpg", "moved.jpg");
+    EXPECT_TRUE(Undo(s));
+    Files expected = Untouched(kNames);
+    expected["moved.jpg"] = "a new file named b.jpg";
+    EXPECT_EQ(s.Folder(), expected);
+    EXPECT_TRUE(s.Results().empty());
+    EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), "");
+    EXPECT_EQ(s.Bar().pos, 0);
+    EXPECT_FALSE(Offered(s));
+}
+
+TEST(Undo, AChoiceOfFilesEndsTheUndoAndACancelledPickerDoesNot) {
+    Session s;
+    s.Make(kNames);
+    s.Select(kNames);
+    s.Set(IDC_HEADER, "trip");
+    s.Start();
+    const Files renamed = s.Folder();
+
+    model::CancelPicker();
+    model::Click(s.dialog, IDC_BROWSE);
+    EXPECT_TRUE(Offered(s));
+
+    model::PickFiles(s.dir.path().c_str(), {"trip0000.jpg", "trip0001.jpg"});
+    model::Click(s.dialog, IDC_BROWSE);
+    EXPECT_FALSE(Offered(s));
+    EXPECT_FALSE(Undo(s));
+    s.dialog.OnUndo();
+    EXPECT_TRUE(s.Messages().empty());
+    EXPECT_EQ(s.Folder(), renamed);
+}
+
+TEST(Undo, ACopyRunOffersNoneAndEndsTheLastRunsUndo) {
+    Session s;
+    s.Make(kNames);
+    s.Select(kNames);
+    s.Set(IDC_HEADER, "trip");
+    model::Click(s.dialog, IDC_COPY_RENAME);
+    s.Start();
+    EXPECT_EQ(s.Folder("new").size(), kNames.size());
+    EXPECT_FALSE(Offered(s));
+    EXPECT_FALSE(Undo(s));
+    EXPECT_EQ(s.Folder(), Untouched(kNames));
+
+    // A rename run, then a copy run of the new names: the copy leaves nothing to undo.
+    model::Click(s.dialog, IDC_COPY_RENAME);
+    s.Set(IDC_HEADER, "p");
+    s.Start();
+    EXPECT_TRUE(Offered(s));
+    model::Click(s.dialog, IDC_COPY_RENAME);
+    s.Start();
+    EXPECT_FALSE(Offered(s));
+    EXPECT_FALSE(Undo(s));
+}
+
+TEST(Undo, TheNextRunEndsTheLastRunsUndo) {
+    Session s;
+    s.Make(kNames);
+    s.Select(kNames);
+    s.Set(IDC_HEADER, "trip");
+    s.Start();
+    const Files renamed = s.Folder();
+    // The same list again: its first old name is gone, so the run stops at once.
+    s.Start();
+    EXPECT_FALSE(Offered(s));
+    EXPECT_FALSE(Undo(s));
+    EXPECT_EQ(s.Folder(), renamed);
+}
+
+} // namespace
