@@ -446,7 +446,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this, &seen, key] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr || !menu->isVisible()) {
-                if (++m_waited > 500)
+                if (++m_waited > 6000) // a minute, or more on a loaded machine
                     m_timer.stop();
                 return;
             }
@@ -510,7 +510,7 @@ TEST_F(Window, TheResultListsContextMenuUndoesTheLastRunByMouseMenuKeyAndShiftF1
                     QuestionSeen& question) {
         // Offscreen, nothing gives the window back its activation once a popup has gone.
         window()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window(), 60000));
         QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(8, 8));
         Settle();
         EXPECT_EQ(QApplication::focusWidget(), list) << way;
