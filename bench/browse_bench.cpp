@@ -17,7 +17,8 @@
 // child that opens the dialog and takes one Browse of N names.
 //
 // Usage: browse_bench [repetitions] [N]   (defaults: 11; 30000)
-#include "away_from_presets.h"
+#include "bench/away_from_presets.h"
+#include "bench/peak_memory.h"
 #include "dialog/orvane_dialog.h"
 #include "platform/filedialog.h"
 #include "platform/toolkit/model/model.h"
@@ -28,9 +29,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <utility>
@@ -120,36 +120,21 @@ void Run(const char* order, const std::vector<CString>& names, int repetitions, 
 // The peak resident size of a child that opens the dialog, takes one Browse of the names and
 // shows them.
 void ReportPeakMemory(const std::vector<CString>& names) {
-    int ends[2];
-    if (pipe(ends) != 0)
-        return;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        struct rusage start {};
-        getrusage(RUSAGE_SELF, &start);
-        model::Reset();
-        COrvane dialog;
-        model::Open(dialog);
-        model::ViewSettle();
-        struct rusage opened {};
-        getrusage(RUSAGE_SELF, &opened);
-        model::PickFiles(sys::kPathSeparator[0] == '\\' ? "C:\\photos" : "/photos", names);
-        model::Click(dialog, IDC_BROWSE);
-        model::ViewSettle();
-        struct rusage browsed {};
-        getrusage(RUSAGE_SELF, &browsed);
-        const long peaks[3] = {start.ru_maxrss, opened.ru_maxrss, browsed.ru_maxrss};
-        const ssize_t ignored = write(ends[1], peaks, sizeof(peaks));
-        (void)ignored;
-        _exit(0);
-    }
-    close(ends[1]);
-    long peaks[3] = {0, 0, 0};
-    const ssize_t got = read(ends[0], peaks, sizeof(peaks));
-    close(ends[0]);
-    waitpid(child, nullptr, 0);
-    if (got == static_cast<ssize_t>(sizeof(peaks)))
+    const std::vector<long> peaks =
+        bench::PeaksInChild(3, [&names](const std::function<void()>& mark) {
+            mark();
+            model::Reset();
+            COrvane dialog;
+            model::Open(dialog);
+            model::ViewSettle();
+            mark();
+            model::PickFiles(sys::kPathSeparator[0] == '\\' ? "C:\\photos" : "/photos", names);
+            model::Click(dialog, IDC_BROWSE);
+            model::ViewSettle();
+            mark();
+            model::Close(dialog);
+        });
+    if (!peaks.empty())
         std::printf("peak memory, Browse of %zu names (in a child): %ld KiB at its start, %ld KiB "
                     "with the dialog open, %ld KiB with the names listed\n",
                     names.size(), peaks[0], peaks[1], peaks[2]);

@@ -23,7 +23,8 @@
 //
 // Usage: rename_bench [repetitions] [N...]   (defaults: 5; 1000 10000 100000)
 // The folder is made under $ORVANE_BENCH_DIR, else $TMPDIR, else /tmp.
-#include "away_from_presets.h"
+#include "bench/away_from_presets.h"
+#include "bench/peak_memory.h"
 #include "dialog/orvane_dialog.h"
 #include "platform/toolkit/model/model.h"
 
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -350,14 +352,9 @@ double Median(const std::vector<Timing>& timings, double Timing::*part) {
 // Runs a whole extension-only run over n files in a child process and reports the child's
 // peak resident size (KiB) with the dialog open and the list filled, and at the end.
 void ReportPeakMemory(int n) {
-    int ends[2];
-    if (pipe(ends) != 0)
-        return;
     // Made and removed here: the child ends with _exit, which runs no destructor.
     Folder folder;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
+    const std::vector<long> peaks = bench::PeaksInChild(2, [&](const std::function<void()>& mark) {
         MakeFiles(folder, n);
         model::Reset();
         COrvane dialog;
@@ -367,23 +364,12 @@ void ReportPeakMemory(int n) {
             dialog.m_listSelected.AddString(OldName(i).c_str());
         dialog.m_nSelectedCount = n;
         model::Click(dialog, IDC_EXT_ONLY);
-        struct rusage before {};
-        getrusage(RUSAGE_SELF, &before);
+        mark();
         model::Click(dialog, IDC_START_CHANGE);
-        struct rusage after {};
-        getrusage(RUSAGE_SELF, &after);
-        const long peaks[2] = {before.ru_maxrss, after.ru_maxrss};
-        const ssize_t ignored = write(ends[1], peaks, sizeof(peaks));
-        (void)ignored;
+        mark();
         model::Close(dialog);
-        _exit(0);
-    }
-    close(ends[1]);
-    long peaks[2] = {0, 0};
-    const ssize_t got = read(ends[0], peaks, sizeof(peaks));
-    close(ends[0]);
-    waitpid(child, nullptr, 0);
-    if (got == static_cast<ssize_t>(sizeof(peaks)))
+    });
+    if (!peaks.empty())
         std::printf("peak memory, %d files (extension-only run in a child): %ld KiB with the "
                     "list filled, %ld KiB after the run\n",
                     n, peaks[0], peaks[1]);

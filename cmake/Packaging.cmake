@@ -11,6 +11,9 @@ option(ORVANE_PACKAGE_WIN64 "Also cross-build the Windows program in win64/ for 
 # and the Debian changelog; change them together with the version.
 set(ORVANE_RELEASE_DATE "2026-12-18")
 set(ORVANE_RELEASE_DATE_DEBIAN "Fri, 18 Dec 2026 12:00:00 +0000")
+# The same instant in seconds since 1970 (date -u -d "2026-12-18 12:00" +%s): the packages'
+# file times when they are made outside a git checkout.
+set(ORVANE_RELEASE_EPOCH 1797595200)
 set(ORVANE_HOMEPAGE "https://orvane.org")
 set(ORVANE_CONTACT "developers@orvane.org")
 set(ORVANE_APP_ID "org.orvane.Orvane")
@@ -28,20 +31,24 @@ set(CPACK_STRIP_FILES ON)
 # Directories in the packages are rwxr-xr-x whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Reproducible packages: file times from SOURCE_DATE_EPOCH, or from the last commit.
+configure_file(cmake/CPackReproducible.cmake.in
+    "${CMAKE_BINARY_DIR}/CPackReproducible.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/CPackReproducible.cmake")
 
 if(WIN32)
     if(NOT TARGET orvane)
         return()
     endif()
-    # The ZIP holds the program and two texts at its root: unpacked anywhere, it runs.
-    add_custom_command(
-        OUTPUT "${ORVANE_PACKAGING_DIR}/README"
-        COMMAND "${CMAKE_COMMAND}" -DIN=${CMAKE_SOURCE_DIR}/README.md
-                -DOUT=${ORVANE_PACKAGING_DIR}/README
-                -P "${CMAKE_SOURCE_DIR}/cmake/PlainTextReadme.cmake"
-        DEPENDS README.md cmake/PlainTextReadme.cmake
-        COMMENT "Writing the plain-text README from README.md")
-    add_custom_target(orvane_package_texts ALL DEPENDS "${ORVANE_PACKAGING_DIR}/README")
+    # The ZIP holds the program and two texts at its root: unpacked anywhere, it runs. The
+    # README is written for the one who unpacked it (packaging/win64/README.txt.in), with
+    # Windows line ends and a byte order mark, so that every editor there shows the UTF-8
+    # text as it is (Notepad before 2019 reads a file without one in the ANSI code page).
+    file(READ packaging/win64/README.txt.in ORVANE_README)
+    string(ASCII 239 187 191 ORVANE_BOM)
+    file(CONFIGURE OUTPUT "${ORVANE_PACKAGING_DIR}/README" CONTENT "${ORVANE_BOM}${ORVANE_README}"
+        @ONLY NEWLINE_STYLE CRLF)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/win64/README.txt.in)
     configure_file(LICENSE "${ORVANE_PACKAGING_DIR}/LICENSE" @ONLY NEWLINE_STYLE CRLF)
 
     install(TARGETS orvane RUNTIME DESTINATION .)
@@ -137,8 +144,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORVANE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's Japanese texts need a CJK font the libraries do not pull in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+# The window's Japanese texts need a CJK font the libraries do not pull in: either of the
+# two faces the window asks for after the template's own (IPAPGothic, Noto Sans CJK JP).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+# Qt's Wayland platform plugin: without it the program runs through XWayland there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # The extended description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Orvane renames a batch of files in one folder, typically photographs, to a
 header text, a zero-padded serial number and an extension (trip0000.jpg,

@@ -5,7 +5,10 @@
 #                             picker, the process's real end: what the program links
 #   orvane_platform_qt_rules  the same view with the model's scripted picker and its reported
 #                             end, so that the rule tables and benchmarks run through the view
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+# QUIET: Qt's optional dependencies (XKB, Vulkan headers) would each print a "Could NOT
+# find" line although nothing here uses them; a missing Qt or required part still stops
+# the configure with its reason.
+find_package(Qt6 REQUIRED QUIET COMPONENTS Widgets)
 
 add_custom_command(
     OUTPUT "${ORVANE_GENERATED_DIR}/main_icon.cpp"
@@ -15,16 +18,19 @@ add_custom_command(
     DEPENDS res/orvane.ico cmake/EmbedFile.cmake
     COMMENT "Embedding icon 128 for the Qt window")
 
-set(ORVANE_QT_COMMON ${ORVANE_MODEL_CONTROLS} ${ORVANE_QT_VIEW}
+# Both over the model's controls (its parts), with the Qt view and session (the Qt parts and
+# session); they differ only in their ends.
+set(ORVANE_QT_COMMON ${ORVANE_TOOLKIT_MODEL_PARTS} ${ORVANE_TOOLKIT_QT_PARTS}
+    ${ORVANE_TOOLKIT_QT_SESSION}
     "${ORVANE_GENERATED_DIR}/dialog_templates.cpp" "${ORVANE_GENERATED_DIR}/main_icon.cpp")
 
-add_library(orvane_platform_qt STATIC ${ORVANE_QT_COMMON} ${ORVANE_QT_DESKTOP})
+add_library(orvane_platform_qt STATIC ${ORVANE_QT_COMMON} ${ORVANE_TOOLKIT_QT_ENDS})
 target_link_libraries(orvane_platform_qt PUBLIC orvane_platform_shared Qt6::Widgets)
 
-add_library(orvane_platform_qt_rules STATIC ${ORVANE_QT_COMMON} ${ORVANE_MODEL_SCRIPTED})
+add_library(orvane_platform_qt_rules STATIC ${ORVANE_QT_COMMON} ${ORVANE_TOOLKIT_MODEL_ENDS})
 target_link_libraries(orvane_platform_qt_rules PUBLIC orvane_platform_shared Qt6::Widgets)
 
-# The application object is compiled into the program itself, as on Windows: nothing refers
-# to it by name.
-add_executable(orvane app/main.cpp app/orvane_app.cpp)
+# The application object goes into the program itself, as on Windows: nothing refers to it
+# by name.
+add_executable(orvane app/main.cpp $<TARGET_OBJECTS:orvane_app>)
 target_link_libraries(orvane PRIVATE orvane_core orvane_platform_qt)

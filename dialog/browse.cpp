@@ -53,7 +53,9 @@ const char kSeveralFoldersMessage[] = "選択されたファイルが複数の�
 struct LeftOut : LeftOutCounts {
     int nameChanged = 0; // the system would drop the name's final dot or space
 
-    int Total() const { return tooLong + unrepresentable + cut + nameChanged + overflow; }
+    int Total() const {
+        return tooLong + unrepresentable + cut + nameBoxCut + nameChanged + overflow + notReturned;
+    }
 };
 
 void AppendReason(CString& message, int count, const char* reason) {
@@ -77,9 +79,14 @@ void ReportLeftOut(const LeftOut& left) {
     AppendReason(message, left.unrepresentable, "名前をこのシステムの文字コードで表せません");
     AppendReason(message, left.cut,
                  "ファイル選択画面から返されたパスが途中で切れているおそれがあります");
+    AppendReason(message, left.nameBoxCut,
+                 "ファイル選択画面のファイル名の欄が上限の長さに達したため、名前が途中で切れて"
+                 "いるおそれがあります");
     AppendReason(message, left.nameChanged,
                  "名前の最後が「.」または空白のため、このシステムでは別のファイルを指します");
     AppendReason(message, left.overflow, "一度に選択できる量を超えました");
+    AppendReason(message, left.notReturned,
+                 "入力された名前のファイルがファイル選択画面から返されませんでした");
     AfxMessageBox(message, MB_ICONINFORMATION);
 }
 

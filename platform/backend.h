@@ -11,7 +11,9 @@
 // context menu); the modal run (initialisation, then the loop until EndModal);
 // message boxes; the file picker of platform/picker.h; repainting; the restart registration
 // and the program's start (either may do nothing); and sys::exit and sys::InitCommonControlsEx
-// of platform/system.h.
+// of platform/system.h. docs/CONTRIBUTING.md ("What a toolkit backend defines") lists each
+// function with the file of each backend that defines it (scripts/backend-table.sh checks it
+// against the built libraries).
 #pragma once
 
 #include "platform/cstring.h"
@@ -30,6 +32,10 @@ using Handle = void*;
 intptr_t Send(Handle window, UINT message, uintptr_t wParam, intptr_t lParam);
 void SetText(Handle window, const char* text);
 CString GetText(Handle window);
+// The window's text exactly as it holds it, in the ANSI code page. False, with the empty
+// text, when a character of it has no form there: a plain GetText would give a look-alike in
+// its place. A backend whose texts are all representable always answers true.
+bool GetTextExact(Handle window, CString& text);
 Handle Child(Handle dialog, int id);
 
 // Creates the dialog from its template, owned by `owner` (may be null), runs its

@@ -91,6 +91,19 @@ CString JoinFolderAndName(const CString& folder, const CString& name) {
     return path;
 }
 
+size_t NameBoxCharacters(const std::vector<size_t>& nameCharacters) {
+    if (nameCharacters.size() == 1)
+        return nameCharacters.front();
+    size_t written = 0;
+    for (size_t characters : nameCharacters)
+        written += characters + 2;
+    return nameCharacters.empty() ? 0 : written + nameCharacters.size() - 1;
+}
+
+bool FillsNameBox(size_t characters, size_t limit) {
+    return limit != 0 && characters != 0 && characters + 2 >= limit;
+}
+
 int WriteSelection(const CString& folder, const std::vector<CString>& names, char* buffer,
                    size_t size, uint16_t* firstNameOffset) {
     if (firstNameOffset != nullptr)
@@ -227,6 +240,8 @@ intptr_t CFileDialog::DoModal() {
     if (result != IDOK)
         return IDCANCEL;
     m_leftOut.unrepresentable = choice.unrepresentable;
+    m_leftOut.notReturned = choice.notReturned;
+    m_leftOut.nameBoxCut = choice.cutByNameBox;
 
     // Each path is split once, at its own name. A path that does not end in that name, or
     // that the system could not take whole, would reach another file or none: left out.

@@ -60,6 +60,10 @@ struct LeftOutCounts {
     int tooLong = 0;
     // Names that did not fit the room left in the selection buffer.
     int overflow = 0;
+    // Typed names of existing files that the picker's window did not hand back.
+    int notReturned = 0;
+    // The last name of a choice that filled the picker's file-name box, which may have cut it.
+    int nameBoxCut = 0;
 };
 
 namespace filedialog {
@@ -84,6 +88,18 @@ bool SplitAtOwnName(const CString& path, const CString& name, CString* folder);
 // The full path of a name in a folder as the selection buffer holds them: the folder, the
 // separator (none after the root) and the name.
 CString JoinFolderAndName(const CString& folder, const CString& name);
+
+// The characters the names take written as a picker's file-name box holds a choice: one name
+// alone as it is, several quoted with one space between ("a.jpg" "b.jpg" ...). `nameCharacters`
+// are the names' lengths in the box's characters.
+size_t NameBoxCharacters(const std::vector<size_t>& nameCharacters);
+
+// True when a file-name box keeping at most `limit` characters (0: no limit) may have cut a
+// text of `characters`: it reaches the limit, or comes within the two characters (a space and
+// a quote) that may follow the last whole name of a full box. A pasted or typed list is cut
+// there without a word: the last name the picker reports may be a cut one, naming another
+// file, and names after it are lost.
+bool FillsNameBox(size_t characters, size_t limit);
 
 // Writes the names of one folder into the buffer in the system's format with the overflow
 // rule. `folder` is what comes before each name in its path, separator included. Returns the
@@ -137,7 +153,6 @@ public:
 
     // Chosen files left out of the buffer, by reason, from the last confirmed choice.
     const LeftOutCounts& GetLeftOutCounts() const { return m_leftOut; }
-    int GetUnrepresentableCount() const { return m_leftOut.unrepresentable; }
     // True when the last confirmed choice held files of more than one folder.
     bool SpansSeveralFolders() const { return m_bSeveralFolders; }
 

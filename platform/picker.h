@@ -8,7 +8,11 @@
 // (the system's choice when empty); on confirmation, every chosen file's full path in the
 // picker's order with the item's own name in its folder beside it, as the picker itself
 // reports that name (not split from the path), and the count of chosen files whose names
-// have no form in the ANSI code page. It writes no selection buffer itself.
+// have no form in the ANSI code page. A name the user typed that names an existing file is
+// chosen whatever the type in force shows; one the picker's window could not hand back is
+// counted (PickerChoice::notReturned), never dropped unseen. A picker whose file-name box
+// keeps a limited number of characters leaves out the last file of a choice whose names
+// reach it (cutByNameBox). It writes no selection buffer itself.
 #pragma once
 
 #include "platform/cstring.h"
@@ -54,4 +58,12 @@ struct PickerChoice {
     // Chosen files the picker could not report because their names have no form in the ANSI
     // code page; they are not in items.
     int unrepresentable = 0;
+    // Existing files the user named by typing that the picker's window did not hand back
+    // (a window that returns only what its view shows); they are not in items.
+    int notReturned = 0;
+    // The picker's last chosen file, left out of items: the text of the picker's file-name
+    // box, or the names of the choice written as the box holds them, reach the box's limit
+    // (filedialog::FillsNameBox), so the box may have cut that name and the picker reported
+    // the file of the cut name. 0 or 1.
+    int cutByNameBox = 0;
 };

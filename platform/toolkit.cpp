@@ -84,6 +84,11 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
     return text.GetLength();
 }
 
+BOOL CWnd::GetDlgItemTextExact(int id, CString& text) const {
+    text.Empty();
+    return backend::GetTextExact(GetDlgItemHandle(id), text) ? TRUE : FALSE;
+}
+
 intptr_t CWnd::SendDlgItemMessage(int id, UINT message, uintptr_t wParam, intptr_t lParam) const {
     return backend::Send(GetDlgItemHandle(id), message, wParam, lParam);
 }

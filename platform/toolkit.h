@@ -139,6 +139,10 @@ public:
     void GetWindowText(CString& text) const;
     void SetDlgItemText(int id, const char* text);
     int GetDlgItemText(int id, CString& text) const;
+    // The control's text as the user wrote it. FALSE, with the empty text, when a character
+    // of it has no exact form in the ANSI code page: a plain read would put a look-alike
+    // there (a folder "café" read as "cafe"), and a run on that would touch other files.
+    BOOL GetDlgItemTextExact(int id, CString& text) const;
     intptr_t SendDlgItemMessage(int id, UINT message, uintptr_t wParam = 0,
                                 intptr_t lParam = 0) const;
     void* GetDlgItemHandle(int id) const;

@@ -27,7 +27,6 @@ typedef unsigned int UINT;
 #ifndef IDOK
 #define IDOK 1
 #define IDCANCEL 2
-#define IDABORT 3
 #endif
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
@@ -74,7 +73,6 @@ typedef unsigned int UINT;
 #endif
 #ifndef LB_ERR
 #define LB_ERR (-1)
-#define LB_ERRSPACE (-2)
 #endif
 
 // Progress bar (WM_USER based).
@@ -109,26 +107,18 @@ typedef unsigned int UINT;
 #define WS_POPUP 0x80000000L
 #define WS_CHILD 0x40000000L
 #define WS_VISIBLE 0x10000000L
-#define WS_DISABLED 0x08000000L
 #define WS_CAPTION 0x00C00000L
 #define WS_BORDER 0x00800000L
 #define WS_VSCROLL 0x00200000L
-#define WS_HSCROLL 0x00100000L
 #define WS_SYSMENU 0x00080000L
-#define WS_GROUP 0x00020000L
 #define WS_TABSTOP 0x00010000L
-#endif
-#ifndef WS_EX_CLIENTEDGE
-#define WS_EX_CLIENTEDGE 0x00000200L
 #endif
 #ifndef DS_MODALFRAME
 #define DS_SETFONT 0x40L
 #define DS_MODALFRAME 0x80L
-#define DS_FIXEDSYS 0x0008L
 #endif
 #ifndef BS_PUSHBUTTON
 #define BS_PUSHBUTTON 0x00000000L
-#define BS_DEFPUSHBUTTON 0x00000001L
 #define BS_CHECKBOX 0x00000002L
 #define BS_AUTOCHECKBOX 0x00000003L
 #define BS_GROUPBOX 0x00000007L
@@ -149,18 +139,12 @@ typedef unsigned int UINT;
 #define SS_LEFT 0x00000000L
 #define SS_ICON 0x00000003L
 #endif
-#ifndef PBS_SMOOTH
-#define PBS_SMOOTH 0x01
-#endif
 
 // File picker option flags.
 #ifndef OFN_OVERWRITEPROMPT
 #define OFN_OVERWRITEPROMPT 0x00000002
 #define OFN_HIDEREADONLY 0x00000004
 #define OFN_ALLOWMULTISELECT 0x00000200
-#define OFN_PATHMUSTEXIST 0x00000800
-#define OFN_FILEMUSTEXIST 0x00001000
-#define OFN_EXPLORER 0x00080000
 #endif
 
 #ifndef MAKELPARAM

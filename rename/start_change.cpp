@@ -34,6 +34,26 @@ const char kStartNumberTooLong[] = "スタート番号が長すぎます。\n"
                                    "スタート番号は 9 バイト以内で指定してください。\n"
                                    "ファイルは変更していません。";
 
+// Shown instead of running when a text the run acts on holds a character that the ANSI code
+// page has no exact form for: the field by its label in the dialog, then these lines. The
+// look-alike the system would put in its place names another folder or file.
+const char kUnrepresentableText[] = "に、この環境の文字コードで表せない文字が含まれています。\n"
+                                    "表せる文字だけで指定してください。\n"
+                                    "ファイルは変更していません。";
+
+// The texts the run acts on, in the dialog's order, each with its label there.
+struct RunText {
+    int id;
+    const char* label;
+};
+enum RunTextIndex { kDirectoryText, kHeaderText, kStartText, kExtNameText, kRunTextCount };
+const RunText kRunTexts[kRunTextCount] = {
+    {IDC_DIRECTORY, "ディレクトリ"},
+    {IDC_HEADER, "ヘッダ文字列"},
+    {IDC_START_NUMBER, "スタート番号"},
+    {IDC_EXT_NAME, "拡張子名"},
+};
+
 void ShowFailure(const CString& newName) {
     CString text = newName;
     text += kFailureAfterFirstName;
@@ -64,10 +84,23 @@ bool CopyAsNewFile(const CString& source, const CString& destination) {
 // Deliberate: the selection list keeps the old names after a run, so a second run with the
 // same list fails at its first entry, whose old name is gone; nothing is undone before it.
 void COrvane::OnStartChange() {
+    // Every text the run acts on is read once, before anything changes, and only as the user
+    // wrote it: a text with a character the code page cannot hold stops the run with one
+    // message naming its field, and bar, lists, members, copy destination and files stay as
+    // they are.
+    CString texts[kRunTextCount];
+    for (int i = 0; i < kRunTextCount; ++i) {
+        if (!GetDlgItemTextExact(kRunTexts[i].id, texts[i])) {
+            CString message = kRunTexts[i].label;
+            message += kUnrepresentableText;
+            AfxMessageBox(message, MB_ICONINFORMATION, 0);
+            return;
+        }
+    }
+    const CString& startText = texts[kStartText];
+
     // A start number that does not fit its field stops the run before it changes anything:
     // bar, result list, copy destination and files stay as they are.
-    CString startText;
-    GetDlgItemText(IDC_START_NUMBER, startText);
     if (startText.GetLength() >= static_cast<int>(kStartFieldBytes)) {
         AfxMessageBox(kStartNumberTooLong, MB_ICONINFORMATION, 0);
         return;
@@ -87,10 +120,9 @@ void COrvane::OnStartChange() {
     m_progress.SendMessage(PBM_SETSTEP, 1);
     m_progress.SendMessage(PBM_SETPOS, 0);
 
-    GetDlgItemText(IDC_HEADER, m_strHeader);
+    m_strHeader = texts[kHeaderText];
 
-    CString prefix;
-    GetDlgItemText(IDC_DIRECTORY, prefix);
+    CString prefix = texts[kDirectoryText];
     const CString folder = prefix;
     prefix += sys::kPathSeparator;
 
@@ -111,7 +143,7 @@ void COrvane::OnStartChange() {
 
     // Deliberate: the extension name's first byte (its star) is dropped whatever it is, so
     // ".jpg" gives "jpg"; a new extension over six bytes becomes ".jpg".
-    GetDlgItemText(IDC_EXT_NAME, m_strExtText);
+    m_strExtText = texts[kExtNameText];
     CString newExt = m_strExtText.Mid(1);
     if (newExt.GetLength() > kMaxExtensionBytes)
         newExt = ".jpg";

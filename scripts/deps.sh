@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
 # Installs what building and testing Orvane needs on Debian, only what is missing, and
 # generates the ja_JP.UTF-8 locale that Wine needs for code page 932. Safe to run again.
+#   scripts/deps.sh                everything the builds and tests need
+#   scripts/deps.sh --run          what scripts/run.sh needs for the Linux program
+#   scripts/deps.sh --run-windows  what scripts/run.sh --windows needs
+# Installing needs root: it runs as root or through sudo. When another install holds the
+# package manager's lock, it waits for it.
 set -euo pipefail
+. "$(dirname "$0")/lib/root.sh"
 
 packages=(
     build-essential cmake ninja-build clang libclang-rt-14-dev clang-format
     libgtest-dev googletest
     mingw-w64 wine wine64 xvfb imagemagick
-    locales fonts-noto-cjk fonts-ipafont-gothic
+    locales fonts-noto-cjk fonts-ipafont-gothic fonts-wine
     qt6-base-dev qt6-qpa-plugins libgl-dev icewm
     dpkg-dev lintian desktop-file-utils appstream unzip xdotool man-db
     dosfstools fusefat fuse3
+    qt6-translations-l10n python3-pyatspi at-spi2-core dbus
 )
 # Building and starting the program needs less than the tests: the native Linux program
 # (Qt 6 Widgets; its xcb and offscreen platform plugins; a Japanese font), or the Windows one
-# under Wine.
+# under Wine. fonts-wine (only recommended by Wine) draws the glyphs of the frame Wine paints
+# itself, such as the close box.
 if [ "${1:-}" = "--run" ]; then
-    packages=(build-essential cmake ninja-build qt6-base-dev qt6-qpa-plugins libgl-dev
-        xvfb xauth fonts-ipafont-gothic)
+    packages=(build-essential cmake ninja-build qt6-base-dev qt6-qpa-plugins libgl-dev xvfb
+        xauth fonts-ipafont-gothic)
 elif [ "${1:-}" = "--run-windows" ]; then
-    packages=(cmake ninja-build mingw-w64 wine wine64 xvfb locales fonts-noto-cjk fonts-ipafont-gothic)
+    packages=(cmake ninja-build mingw-w64 wine wine64 xvfb locales fonts-noto-cjk
+        fonts-ipafont-gothic fonts-wine)
+elif [ -n "${1:-}" ]; then
+    echo "usage: $0 [--run | --run-windows]" >&2
+    exit 2
 fi
 
 missing=()
@@ -29,13 +41,10 @@ for package in "${packages[@]}"; do
     fi
 done
 
-sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-
 if [ "${#missing[@]}" -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    sudo_ env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+    apt_get_update
+    apt_get install -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # The native program needs no particular locale.
@@ -46,9 +55,9 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
     echo "Generating the ja_JP.UTF-8 locale"
     if ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-        echo 'ja_JP.UTF-8 UTF-8' | sudo_ tee -a /etc/locale.gen >/dev/null
+        echo 'ja_JP.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
     fi
-    sudo_ locale-gen >/dev/null
+    as_root locale-gen >/dev/null
 fi
 
 # A Shift JIS locale, so that the double-byte rules (a second byte equal to "\" or "|") are
@@ -56,7 +65,7 @@ fi
 # although the locale is complete: whether it is listed afterwards is what counts.
 if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.sjis$'; then
     echo "Generating the ja_JP.SJIS locale"
-    sudo_ localedef -c -f SHIFT_JIS -i ja_JP ja_JP.SJIS >/dev/null 2>&1 || true
+    as_root localedef -c -f SHIFT_JIS -i ja_JP ja_JP.SJIS >/dev/null 2>&1 || true
     if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.sjis$'; then
         echo "cannot generate the ja_JP.SJIS locale" >&2
         exit 1

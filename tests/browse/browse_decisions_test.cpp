@@ -6,6 +6,7 @@
 #include "browse_fixture.h"
 
 #include "dialog/multi_file_dialog.h"
+#include "support/failure_message.h"
 #include "support/temp_dir.h"
 
 #include <cstdio>
@@ -42,6 +43,9 @@ std::string Cut(int count) {
 std::string Trailing(int count) {
     return "名前の最後が「.」または空白のため、このシステムでは別のファイルを指します: " +
            std::to_string(count) + " 個";
+}
+std::string NameBoxCut(int count) {
+    return std::string(testsupport::kNameBoxCutReason) + ": " + std::to_string(count) + " 個";
 }
 std::string Overflow(int count) {
     return "一度に選択できる量を超えました: " + std::to_string(count) + " 個";
@@ -287,6 +291,44 @@ TEST_F(BrowseTest, NamesTheBufferCannotHoldAreCountedWithTheOthers) {
         lines.push_back(Trailing(1));
     lines.push_back(Overflow(10));
     EXPECT_EQ(Messages(), std::vector<std::string>{LeftOutMessage(windows ? 12 : 11, lines)});
+}
+
+// 2,400 names pasted into a picker whose name box keeps 30,000 characters, as Wine's does: the
+// box holds 2,307 whole names and "n02307.j", and the picker reports the file of that cut
+// name. It is left out and counted, its file and the file the user meant keep their names,
+// and the extension name comes from the last listed name, not from the cut one.
+TEST_F(BrowseTest, TheLastNameOfAChoiceThatFillsTheNameBoxIsLeftOut) {
+    testsupport::TempDir dir;
+    std::vector<std::string> reported;
+    for (int i = 0; i < 2307; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "n%05d.jpg", i);
+        dir.Write(name, std::string("photo ") + name);
+        reported.push_back(name);
+    }
+    dir.Write("n02307.jpg", "the photo whose name was cut");
+    dir.Write("n02307.j", "a file named like the cut name");
+    reported.push_back("n02307.j");
+
+    model::SetNameBoxLimit(30000);
+    Browse(dir.path(), reported);
+
+    const std::vector<std::string> listed(reported.begin(), reported.end() - 1);
+    EXPECT_EQ(Entries(IDC_SELECTED_LIST), listed);
+    EXPECT_EQ(Text(IDC_SELECTED_COUNT), "2307");
+    EXPECT_EQ(Text(IDC_EXT_NAME), "*.jpg");
+    EXPECT_EQ(Messages(), std::vector<std::string>{LeftOutMessage(1, {NameBoxCut(1)})});
+
+    model::MessageBoxes().clear();
+    Set(IDC_HEADER, "t");
+    model::Click(dialog, IDC_START_CHANGE);
+    EXPECT_TRUE(Messages().empty());
+    const Files after = dir.Files();
+    EXPECT_EQ(after.size(), 2309u);
+    EXPECT_EQ(after.at("n02307.jpg"), "the photo whose name was cut");
+    EXPECT_EQ(after.at("n02307.j"), "a file named like the cut name");
+    EXPECT_EQ(after.at("t0000.jpg"), "photo n00000.jpg");
+    EXPECT_EQ(after.at("t2306.jpg"), "photo n02306.jpg");
 }
 
 } // namespace

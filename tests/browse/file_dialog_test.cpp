@@ -77,6 +77,39 @@ TEST(SelectionBuffer, HoldsTheChoiceInTheSystemsFormatWithTheOverflowRule) {
 
 // The picker's items are split once, at each one's own name: a path that does not end in it
 // is left out and counted, and files of several folders are no choice at all.
+// The names as the box holds them: "a" "b" ..., quoted with one space between (one name
+// alone is not quoted), within two characters of the limit fill it.
+TEST(NameBox, NamesThatReachTheLimitFillIt) {
+    struct Case {
+        const char* what;
+        std::vector<size_t> lengths;
+        size_t limit;
+        bool fills;
+    };
+    const Case cases[] = {
+        {"no limit", {30000, 30000}, 0, false},
+        {"no names", {}, 10, false},
+        {"one name two short of the limit", {98}, 100, true},
+        {"one name three short", {97}, 100, false},
+        {"two names: 3 + 4 + two quotes each + a space = 12", {3, 4}, 14, true},
+        {"two names, one more character of room", {3, 4}, 15, false},
+        // 2,307 names of 10 characters: 29,990 in the box.
+        {"2,307 whole names in a box of 30,000", std::vector<size_t>(2307, 10), 30000, false},
+        {"and the cut 2,308th of 8 characters",
+         [] {
+             std::vector<size_t> lengths(2307, 10);
+             lengths.push_back(8);
+             return lengths;
+         }(),
+         30000, true},
+        {"2,400 names of 10 characters: 31,199", std::vector<size_t>(2400, 10), 30000, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filedialog::FillsNameBox(filedialog::NameBoxCharacters(c.lengths), c.limit),
+                  c.fills)
+            << c.what;
+}
+
 TEST(FileDialog, PathsAreCheckedAgainstTheItemsOwnNames) {
     model::Reset();
     const std::string folder = PhotoFolder();

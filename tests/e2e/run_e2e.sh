@@ -9,6 +9,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
+. "$root/scripts/lib/xvfb.sh"
 prefix="$1" driver="$2" flow="$3" orvane="$4" workdir="$5"
 
 wineserver=$(command -v wineserver || true)
@@ -24,9 +25,7 @@ if [ -f "$here/setup/$flow.sh" ]; then
     bash "$here/setup/$flow.sh" "$workdir"
 fi
 
-xvfb=""
 display=""
-displayfile="$(mktemp)"
 
 # Wine programs of this prefix that belong to no one on this display, apart from Wine's own
 # services (explorer, services, winedevice...), which end with the wineserver.
@@ -75,11 +74,7 @@ cleanup() {
     local status=$?
     trap - EXIT
     release_prefix || true
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
-    rm -f "$displayfile"
+    stop_xvfb
     exit "$status"
 }
 trap cleanup EXIT
@@ -96,21 +91,8 @@ trap 'exit 143' TERM INT HUP
     fi
 ) 8>"$prefix.e2e-users.lock"
 
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$displayfile" 2>"$workdir.xvfb.log" &
-xvfb=$!
-# Up to a minute: a loaded machine may take its time, and a dead Xvfb ends the wait at once.
-for _ in $(seq 1200); do
-    [ -s "$displayfile" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.05
-done
-if [ ! -s "$displayfile" ]; then
-    echo "Xvfb did not start:" >&2
-    cat "$workdir.xvfb.log" >&2
-    exit 1
-fi
-display=":$(head -n1 "$displayfile")"
-export DISPLAY="$display"
+start_xvfb 1280x1024 "$workdir.xvfb.log"
+display="$DISPLAY"
 echo "flow $flow on display $DISPLAY, working folder $workdir"
 
 # The flow's own time limit stays under ctest's (TIMEOUT in CMakeLists.txt), so that a hung

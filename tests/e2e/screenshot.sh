@@ -13,6 +13,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(realpath -m "${1:-$root/build/windows}")"
 output="$(realpath -m "${2:-$root/docs/orvane-dialog.png}")"
 prefix="$build/wineprefix-screenshot"
+. "$root/scripts/lib/xvfb.sh"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake --preset windows -S "$root" -B "$build" >/dev/null
@@ -22,10 +23,8 @@ cmake --build "$build" --target orvane orvane_e2e_driver >/dev/null
 wineserver=$(command -v wineserver || true)
 [ -x /usr/lib/wine/wineserver64 ] && wineserver=/usr/lib/wine/wineserver64
 
-displayfile="$(mktemp)"
 log="$(mktemp)"
 shot="$(mktemp --suffix=.png)"
-xvfb=""
 driver=""
 folder=""
 
@@ -34,9 +33,9 @@ cleanup() {
     [ -n "$driver" ] && wait "$driver" 2>/dev/null || true
     # Wine's desktop process holds a connection to this display: it goes with the server.
     [ -n "$wineserver" ] && WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    stop_xvfb
     [ -n "$folder" ] && rm -f "$folder/screenshot.done"
-    rm -f "$displayfile" "$log" "$shot"
+    rm -f "$log" "$shot"
 }
 trap cleanup EXIT
 
@@ -48,10 +47,7 @@ fi
 mkdir -p "$prefix/drive_c/Photos" "$(dirname "$output")"
 folder="$prefix/drive_c/Photos"
 
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$displayfile" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$displayfile" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$displayfile")"
+start_xvfb 1024x768
 
 "$root/scripts/wine-run" "$prefix" "$build/tests/e2e/driver.exe" show_for_screenshot \
     "$build/orvane.exe" "$folder" >"$log" 2>&1 &

@@ -3,7 +3,7 @@
 #include "platform/cstring.h"
 #include "platform/system.h"
 #include "os_facts.h"
-#include "support/child_posix.h"
+#include "support/child.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // An executable whose path is past PATH_MAX: its own path cannot be had whole, so no preset
 // is looked for anywhere, not even the valid one lying beside it.
-#include "child.h"
+#include "report.h"
+#include "support/child.h"
 
 #include "support/temp_dir.h"
 
@@ -69,7 +70,7 @@ TEST(PresetBesideALongPath, IsNotLookedFor) {
     DeepFolder deep(base.path());
     ASSERT_TRUE(deep.Made());
 
-    std::ifstream self(presettest::SelfPath(), std::ios::binary);
+    std::ifstream self(testsupport::SelfPath(), std::ios::binary);
     std::ostringstream program;
     program << self.rdbuf();
     ASSERT_TRUE(deep.Write("test_preset", program.str(), 0755));

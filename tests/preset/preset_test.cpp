@@ -2,7 +2,8 @@
 // folder with a real Vezuz.szp beside it, and its dialog reports what the preset reached.
 // The same table also goes straight through the split, on a buffer of exactly the file's
 // size, so that a read past the data shows under AddressSanitizer.
-#include "child.h"
+#include "report.h"
+#include "support/child.h"
 
 #include "platform/file.h"
 #include "platform/system.h"
@@ -33,7 +34,7 @@ protected:
     // One copy of the program serves every case; only the preset changes.
     static void SetUpTestSuite() {
         folder_ = std::make_unique<testsupport::TempDir>();
-        const fs::path self = presettest::SelfPath();
+        const fs::path self = testsupport::SelfPath();
         ASSERT_FALSE(self.empty());
         program_ = *folder_ / self.filename().string();
         fs::copy_file(self, program_);

@@ -2,7 +2,7 @@
 // report variable set (elsewhere it is not registered at all, so ordinary runs neither run it
 // nor list it as disabled). It opens the dialog, whose initialisation reads the preset beside
 // this copy of the program, and writes down what reached the dialog.
-#include "child.h"
+#include "report.h"
 
 #include "dialog/orvane_dialog.h"
 #include "platform/toolkit/model/model.h"

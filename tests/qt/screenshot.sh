@@ -13,28 +13,25 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(realpath -m "${1:-$root/build/linux-qt}")"
 output="$(realpath -m "${2:-$root/docs/orvane-linux.png}")"
 scale="${3:-1}"
+. "$root/scripts/lib/xvfb.sh"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake --preset linux-qt -S "$root" -B "$build" >/dev/null
 fi
 cmake --build "$build" --target orvane >/dev/null
 
-displayfile="$(mktemp)"
 shot="$(mktemp --suffix=.png)"
 home="$(mktemp -d /tmp/orvane.XXXX)"
-xvfb="" wm="" program=""
+wm="" program=""
 cleanup() {
     [ -n "$program" ] && kill "$program" 2>/dev/null || true
     [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$displayfile" "$shot" "$home"
+    stop_xvfb
+    rm -rf "$shot" "$home"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 5 -screen 0 1600x1200x24 -nolisten tcp 5>"$displayfile" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$displayfile")"
+start_xvfb 1600x1200
 
 if command -v icewm >/dev/null; then
     HOME="$home" icewm >/dev/null 2>&1 &

@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "platform/toolkit/model/model.h"
 #include "platform/toolkit/qt/qt.h"
+#include "support/child.h"
 #include "support/failure_message.h"
 #include "support/run_clock.h"
 #include "support/temp_dir.h"
@@ -16,6 +17,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -24,6 +26,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QContextMenuEvent>
@@ -45,7 +48,6 @@
 #include <langinfo.h>
 #include <string>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -283,11 +285,26 @@ struct PickerSeen {
     QStringList filters;
     std::string selectedFilter;
     bool multiple = false;
-    QStringList chosen; // what the dialog took, in its order
+    QStringList chosen;    // what the dialog took, in its order
+    QStringList shown;     // the names its view listed once the typed ones were taken
+    QString font;          // the family its name box shows in
+    bool bothEnds = false; // its views cut long names in the middle, keeping both ends
 };
 
-std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& seen) {
-    return [typed, &seen](QWidget* modal) {
+QStringList ListedNames(QFileDialog* picker) {
+    QStringList names;
+    if (auto* view = picker->findChild<QListView*>("listView")) {
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names.push_back(view->model()->index(row, 0, view->rootIndex()).data().toString());
+    }
+    return names;
+}
+
+// `filter`: the type the user puts in force first (its index in the list), or -1; `listed`:
+// a name the user waits to see listed before typing (the folder is read in the background).
+std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& seen,
+                                         int filter = -1, const char* listed = nullptr) {
+    return [typed, &seen, filter, listed](QWidget* modal) {
         auto* picker = qobject_cast<QFileDialog*>(modal);
         if (picker == nullptr)
             return false;
@@ -303,6 +320,11 @@ std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& s
             picker->reject();
             return true;
         }
+        if (filter >= 0 && filter < picker->nameFilters().size())
+            picker->selectNameFilter(picker->nameFilters()[filter]);
+        if (listed != nullptr &&
+            !QTest::qWaitFor([&] { return ListedNames(picker).contains(listed); }, 5000))
+            ADD_FAILURE() << "the file dialog did not list " << listed;
         // Pasted in one piece, as the box's completion list would take keys typed one by one.
         QApplication::clipboard()->setText(QString::fromUtf8(typed.c_str()));
         name->setFocus();
@@ -321,6 +343,11 @@ std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& s
         }
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
+        seen.shown = ListedNames(picker);
+        seen.font = QFontInfo(name->font()).family();
+        seen.bothEnds = true;
+        for (QAbstractItemView* view : picker->findChildren<QAbstractItemView*>())
+            seen.bothEnds = seen.bothEnds && view->textElideMode() == Qt::ElideMiddle;
         seen.chosen = picker->selectedFiles();
         QTest::mouseClick(open, Qt::LeftButton);
         if (picker->isVisible()) {
@@ -376,8 +403,12 @@ TEST_F(Window, ABrowseThroughQtsDialogListsSortedAndARunRenamesThenReportsTheFai
     EXPECT_EQ(Utf8(seen.filters[0]), "*.gif;*.jpg;*.png (*.gif *.jpg *.png)");
     EXPECT_EQ(Utf8(seen.filters[1]), "画像(*.jpg,*.jpeg,*.jpe) (*.jpg *.jpeg *.jpe)");
     EXPECT_EQ(Utf8(seen.filters[6]), "ｻｳﾝﾄﾞ(*.wav) (*.wav)");
-    EXPECT_EQ(Utf8(seen.filters[9]), "All(*.*) (*.*)");
+    // "*.*" matches every name, as the system's picker matches it; Qt's "*.*" would want a dot.
+    EXPECT_EQ(Utf8(seen.filters[9]), "All(*.*) (*)");
     EXPECT_EQ(seen.selectedFilter, Utf8(seen.filters[0])) << "the user's filter is in force";
+    // The window's Japanese face, and long names alike at their start told apart by their ends.
+    EXPECT_EQ(Utf8(seen.font), Utf8(QFontInfo(window()->font()).family()));
+    EXPECT_TRUE(seen.bothEnds);
 
     ASSERT_EQ(seen.chosen.size(), 3);
     EXPECT_EQ(Rows(IDC_SELECTED_LIST), (std::vector<std::string>{"a.jpg", "b.png", "c.gif"}));
@@ -682,6 +713,103 @@ TEST_F(Window, AChoiceFromTwoFoldersIsRefusedWithOneMessage) {
               (std::map<std::string, std::string>{{"a.jpg", "photo a"}, {"b.jpg", "not chosen"}}));
 }
 
+// The picker's choice as on the system's picker: "All(*.*)" shows and takes names without a
+// dot, and a typed name of an existing file is chosen whatever the type in force shows, alone
+// or among shown ones. Where the dialog hands back only what its view shows, the names it
+// dropped are counted in the one message. Each run renames exactly the chosen files; their
+// look-alikes beside them stay as they were.
+TEST_F(Window, TypedNamesAreChosenWhateverTheTypeInForceShows) {
+    const std::string leftOut =
+        std::string("選択されたファイルのうち 1 個は、一覧に加えませんでした。\n") +
+        testsupport::kBrowseNotReturnedReason + ": 1 個";
+    const struct {
+        const char* what;
+        std::string typed;
+        int filter; // -1: the user's filter, the first, in force
+        bool takesTypedNames;
+        std::vector<std::string> listed;
+        std::string message; // empty: none
+    } cases[] = {
+        {"dotless names under All(*.*)",
+         "\"README\" \"NOTES\" \"a.jpg\"",
+         9,
+         true,
+         {"a.jpg", "NOTES", "README"},
+         ""},
+        {"a typed name the filter hides", "README", -1, true, {"README"}, ""},
+        {"a mix of shown and hidden names",
+         "\"b.jpg\" \"README\" \"a.jpg\"",
+         -1,
+         true,
+         {"a.jpg", "b.jpg", "README"},
+         ""},
+        {"a dialog that returns only what it shows",
+         "\"b.jpg\" \"README\" \"a.jpg\"",
+         -1,
+         false,
+         {"a.jpg", "b.jpg"},
+         leftOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir folder;
+        const std::vector<std::string> names = {"a.jpg",  "b.jpg",      "NOTES",
+                                                "README", "README.jpg", "readme"};
+        for (const std::string& name : names)
+            folder.Write(name, "contents of " + name);
+        Type(IDC_DIRECTORY, folder.path());
+        Type(IDC_EXT_FILTER, "*.jpg");
+        qtview::SetPickerTakesTypedNames(c.takesTypedNames);
+        model::MessageBoxes().clear();
+
+        PickerSeen seen;
+        BoxSeen box;
+        {
+            WhenModal fill(
+                FillPicker(c.typed, seen, c.filter, c.filter == 9 ? "README" : "README.jpg"));
+            // Any box Browse shows is read and answered; the case says whether one is due.
+            WhenModal read(ReadBox(box));
+            Click(IDC_BROWSE);
+            ASSERT_TRUE(fill.acted());
+            Settle();
+        }
+        qtview::SetPickerTakesTypedNames(true);
+        if (c.filter == 9) {
+            EXPECT_TRUE(seen.shown.contains("README") && seen.shown.contains("NOTES"))
+                << Utf8(seen.shown.join("|"));
+        } else {
+            EXPECT_FALSE(seen.shown.contains("README")) << "the filter hides it";
+        }
+        EXPECT_EQ(Rows(IDC_SELECTED_LIST), c.listed);
+        EXPECT_EQ(Shown(IDC_SELECTED_COUNT), std::to_string(c.listed.size()));
+        EXPECT_EQ(dialog.m_nSelectedCount, static_cast<int>(c.listed.size()));
+        // Deliberately as for the system's picker: one file's folder keeps its separator.
+        EXPECT_EQ(Shown(IDC_DIRECTORY), folder.path() + (c.listed.size() == 1 ? "/" : ""));
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(model::MessageBoxes().size(), c.message.empty() ? 0u : 1u);
+
+        Type(IDC_EXT_NAME, "*.dat");
+        Type(IDC_HEADER, "x");
+        {
+            // The run shows nothing; a box would be a failed rename.
+            WhenModal unexpected([](QWidget* modal) {
+                ADD_FAILURE() << "a window showed during the run: " << Utf8(modal->windowTitle());
+                modal->close();
+                return true;
+            });
+            Click(IDC_START_CHANGE);
+        }
+        std::map<std::string, std::string> expected;
+        for (const std::string& name : names)
+            expected[name] = "contents of " + name;
+        for (size_t i = 0; i < c.listed.size(); ++i) {
+            expected.erase(c.listed[i]);
+            expected["x000" + std::to_string(i) + ".dat"] = "contents of " + c.listed[i];
+        }
+        EXPECT_EQ(folder.Files(), expected);
+    }
+}
+
 // ---- the window's state is the run's state -------------------------------------------------
 
 QAccessibleInterface* AccessibleOf(QWidget* widget) {
@@ -949,43 +1077,15 @@ TEST(WindowPreset, OneInTheUsersConfigurationFolderIsApplied) {
 
 const char kCloseOption[] = "--close=";
 
-struct ChildRun {
-    int status = -1; // the exit status, or -1 when the child did not exit by itself
-    std::string output;
-};
-
-ChildRun RunSelfClosing(const std::string& kind) {
-    ChildRun run;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return run;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        const std::string option = kCloseOption + kind;
-        char self[] = "/proc/self/exe";
-        char* argv[] = {self, const_cast<char*>(option.c_str()), nullptr};
-        execv(self, argv);
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        run.output.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    return run;
+testsupport::ChildRun RunSelfClosing(const std::string& kind) {
+    return testsupport::RunCapturing(testsupport::SelfPath(), {kCloseOption + kind}, {});
 }
 
 TEST(WindowClose, EveryWayOfClosingEndsTheProcessWithStatusZero) {
     for (const char* kind :
          {"button", "space-on-button", "window-manager", "alt-f4", "window-manager-with-entries"}) {
         SCOPED_TRACE(kind);
-        const ChildRun run = RunSelfClosing(kind);
+        const testsupport::ChildRun run = RunSelfClosing(kind);
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("closing\n"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("still open"), std::string::npos) << run.output;
@@ -1053,35 +1153,13 @@ TEST(WindowLocale, UnderAShiftJisLocaleTheExtensionOnlyModeKeepsEachName) {
     const std::vector<std::string> names = {"あ.jpg", "写真.jpg", "z.jpg"};
     for (const std::string& name : names)
         folder.Write(name, "photo " + name);
-    ChildRun run;
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        unsetenv("LC_ALL");
-        unsetenv("LC_CTYPE");
-        setenv("LANG", "ja_JP.SJIS", 1);
-        setenv("HOME", home.path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        const std::string option = kShiftJisOption + folder.path();
-        char self[] = "/proc/self/exe";
-        char* argv[] = {self, const_cast<char*>(option.c_str()), nullptr};
-        execv(self, argv);
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        run.output.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+    const testsupport::ChildRun run = testsupport::RunCapturing(
+        testsupport::SelfPath(), {kShiftJisOption + folder.path()},
+        {{"LANG", "ja_JP.SJIS"}, {"HOME", home.path()}, {"XDG_CONFIG_HOME", home / "config"}},
+        {"LC_ALL", "LC_CTYPE"});
+    if (run.status == 2)
         GTEST_SKIP() << run.output;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("started under SHIFT_JIS\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("listed 3\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("ran under UTF-8\n"), std::string::npos) << run.output;

@@ -4,7 +4,8 @@
 // that ends a kernel copy early. In every case no file is lost or overwritten, no partial copy
 // stays, and the run stops with the failure message.
 #include "run_fixture.h"
-#include "support/child_posix.h"
+#include "support/child.h"
+#include "support/photo.h"
 
 #include <gtest/gtest.h>
 
@@ -62,14 +63,7 @@ namespace {
 using renametest::FailureMessage;
 using renametest::Files;
 using renametest::Session;
-
-// Content of its own for every byte, so a partial copy could not pass for a whole one.
-std::string Photo(size_t size, int seed) {
-    std::string content(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        content[i] = static_cast<char>((i * 131 + static_cast<size_t>(seed) * 17 + i / 251) & 0xff);
-    return content;
-}
+using testsupport::Photo;
 
 struct ModeGuard {
     explicit ModeGuard(shortcopy::Mode mode) { shortcopy::g_mode = mode; }

@@ -3,7 +3,7 @@
 // RENAME_NOREPLACE or copy_file_range.
 #include "platform/file.h"
 #include "platform/system.h"
-#include "support/child_posix.h"
+#include "support/child.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 // through a file.
 #include "rename/run_display.h"
 #include "run_fixture.h"
-#include "support/child_posix.h"
+#include "support/child.h"
+#include "support/photo.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ namespace {
 using renametest::FailureMessage;
 using renametest::Files;
 using renametest::Session;
+using testsupport::Photo;
 
 // "<letter><four digits><extension>", as the run's numbered names are.
 std::string Numbered(char letter, int i, const char* extension) {
@@ -162,14 +164,6 @@ TEST(RaceWithAnotherWriter, NothingIsReplacedAndTheRunStopsAtTheFirstTakenName) 
         EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), first == 0 ? "" : std::to_string(first));
         EXPECT_EQ(s.Results().size(), static_cast<size_t>(first) + 1);
     }
-}
-
-// Content of its own for every byte, so a partial copy could not pass for a whole one.
-std::string Photo(size_t size, int seed) {
-    std::string content(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        content[i] = static_cast<char>((i * 31 + static_cast<size_t>(seed) * 7 + i / 997) & 0xff);
-    return content;
 }
 
 // Two photos to copy: the first fits the room left, the second does not.

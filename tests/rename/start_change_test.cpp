@@ -153,6 +153,64 @@ TEST(StartChange, AStartNumberOfTenBytesOrMoreChangesNothing) {
     }
 }
 
+// A text with a character the code page cannot hold reads, through the system's plain
+// conversion, as a look-alike that names other files: the folder "café" as "cafe", the header
+// "¥" as "\\". Each look-alike here would give a run that changes files; the run refuses it
+// whole, with one message naming the first such field in the dialog's order.
+TEST(StartChange, ATextTheCodePageCannotHoldChangesNothing) {
+    struct Inexact {
+        int id;
+        const char* lookAlike; // empty for the working folder: the folder itself
+    };
+    struct Case {
+        const char* what;
+        std::vector<Inexact> inexact;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"working folder", {{IDC_DIRECTORY, ""}}, testsupport::kDirectoryLabel},
+        {"header", {{IDC_HEADER, "trip"}}, testsupport::kHeaderLabel},
+        {"start number", {{IDC_START_NUMBER, "1"}}, testsupport::kStartNumberLabel},
+        {"extension name", {{IDC_EXT_NAME, "*.png"}}, testsupport::kExtNameLabel},
+        {"header and extension name: the first is named",
+         {{IDC_EXT_NAME, "*.png"}, {IDC_HEADER, "trip"}},
+         testsupport::kHeaderLabel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.Make(kSorted);
+        s.Select(kPicked);
+        s.Set(IDC_HEADER, "trip");
+        s.Set(IDC_RENAMED_COUNT, "earlier");
+        s.dialog.m_listRenamed.AddString("from an earlier run");
+        s.dialog.m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, 10));
+        s.dialog.m_progress.SendMessage(PBM_SETPOS, 4);
+        s.dialog.m_strHeader = "before";
+        s.dialog.m_strExtText = "*.before";
+        model::Click(s.dialog, IDC_COPY_RENAME);
+        for (const Inexact& field : c.inexact)
+            model::TypeInexact(s.dialog, field.id,
+                               *field.lookAlike ? field.lookAlike : s.dir.path().c_str());
+
+        s.Start();
+
+        EXPECT_EQ(s.Messages(),
+                  std::vector<std::string>{testsupport::UnrepresentableTextMessage(c.label)});
+        ASSERT_EQ(model::MessageBoxes().size(), 1u);
+        EXPECT_EQ(model::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION));
+        EXPECT_EQ(s.Folder(), Untouched(kSorted));
+        EXPECT_FALSE(testsupport::Exists(s.Path("new")));
+        EXPECT_EQ(s.Results(), std::vector<std::string>{"from an earlier run"});
+        EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), "earlier");
+        EXPECT_EQ(s.Bar().rangeHigh, 10);
+        EXPECT_EQ(s.Bar().pos, 4);
+        EXPECT_EQ(s.dialog.m_strHeader, "before");
+        EXPECT_EQ(s.dialog.m_strExtText, "*.before");
+        EXPECT_EQ(model::Entries(s.dialog, IDC_SELECTED_LIST).size(), 3u);
+    }
+}
+
 TEST(StartChange, ExtensionOnlyKeepsEachNameUpToItsFirstDot) {
     Session s;
     const std::vector<std::string> names = {"README", "IMG_0001.JPG", "NOTES", "archive.tar.gz"};

@@ -6,7 +6,8 @@
 // replaced.
 #include "platform/file_services.h"
 #include "run_fixture.h"
-#include "support/child_posix.h"
+#include "support/child.h"
+#include "support/photo.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,7 @@ namespace {
 using renametest::FailureMessage;
 using renametest::Files;
 using renametest::Session;
-
-// Content of its own for every byte, so a partial copy could not pass for a whole one.
-std::string Photo(size_t size, int seed) {
-    std::string content(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        content[i] = static_cast<char>((i * 131 + static_cast<size_t>(seed) * 17 + i / 251) & 0xff);
-    return content;
-}
+using testsupport::Photo;
 
 // The files of a folder under the names a run gives: hidden spares left out.
 Files Visible(const Files& files) {

@@ -1,9 +1,91 @@
-#include "support/child_posix.h"
+#include "support/child.h"
+#include "support/read_all.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
+
+namespace {
+
+// Opens the path one component at a time where it is longer than PATH_MAX, so that a
+// program or folder that deep can be reached too.
+int OpenPath(const std::string& path, int flags) {
+    const int direct = open(path.c_str(), flags | O_CLOEXEC);
+    if (direct >= 0 || errno != ENAMETOOLONG)
+        return direct;
+    int at = open(!path.empty() && path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    size_t from = 0;
+    while (at >= 0) {
+        size_t end = path.find('/', from);
+        const bool last = end == std::string::npos;
+        if (last)
+            end = path.size();
+        if (end > from) {
+            const std::string part = path.substr(from, end - from);
+            const int next =
+                openat(at, part.c_str(), (last ? flags : O_RDONLY | O_DIRECTORY) | O_CLOEXEC);
+            close(at);
+            at = next;
+        }
+        if (last)
+            break;
+        from = end + 1;
+    }
+    return at;
+}
+
+} // namespace
+
+std::string SelfPath() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+int RunProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::string& folder, const Environment& environment,
+               const std::string& logPath) {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log < 0 || dup2(log, STDOUT_FILENO) < 0 || dup2(log, STDERR_FILENO) < 0)
+            _exit(125);
+        // Through descriptors, so that neither the program's path nor the folder's has to
+        // fit PATH_MAX.
+        const int here = OpenPath(folder, O_RDONLY | O_DIRECTORY);
+        const int executable = OpenPath(program, O_RDONLY);
+        if (here < 0 || fchdir(here) != 0 || executable < 0)
+            _exit(126);
+        // A child that never ends (a reader waiting on a FIFO) is stopped by the alarm, which
+        // the program inherits, and fails the test rather than hangs it.
+        alarm(120);
+        fexecve(executable, pointers.data(), environ);
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 ChildResult RunInChild(const std::function<std::string()>& body) {
     ChildResult result{false, -1, std::string()};
@@ -29,13 +111,55 @@ ChildResult RunInChild(const std::function<std::string()>& body) {
         _exit(0);
     }
     close(pipeEnds[1]);
-    char buffer[1024];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        result.report.append(buffer, static_cast<size_t>(got));
+    result.report = ReadAll(pipeEnds[0]);
     close(pipeEnds[0]);
     if (waitpid(child, &result.status, 0) == child)
         result.exitedCleanly = WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0;
     return result;
+}
+
+ChildRun RunCapturing(const std::string& program, const std::vector<std::string>& args,
+                      const Environment& environment, const std::vector<std::string>& unset) {
+    ChildRun run;
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return run;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return run;
+    }
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        for (const std::string& name : unset)
+            unsetenv(name.c_str());
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        alarm(120);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    run.output = ReadAll(pipeEnds[0]);
+    close(pipeEnds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return run;
+    }
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
 }
 
 } // namespace testsupport

@@ -1,6 +1,8 @@
-// The failure message of a rename run and the texts of the undo, written once for every test
-// and end-to-end flow that compares them. The texts are UTF-8 in the source; the Windows build
-// compiles them to code page 932, the bytes the program shows there.
+// The program's messages, written once for every test and end-to-end flow that compares them:
+// the failure message of a rename run, the texts of the undo, the refusal of a run over a text
+// the code page cannot hold, and Browse's reasons for files left out. The texts are UTF-8 in
+// the source; the Windows build compiles them to code page 932, the bytes the program shows
+// there.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,11 @@ inline constexpr MessagePiece kMessagePieces[10] = {
     {"このまま、ヘッダを再度指定するか、「ＯＫ］\n", 43},
     {"ボタンを押して終了してください。\n", 33},
 };
+
+// Browse's message for chosen files it could not list gives one line per reason. This one: a
+// name the user typed, of an existing file, that the picker's window did not hand back.
+inline constexpr const char* kBrowseNotReturnedReason =
+    "入力された名前のファイルがファイル選択画面から返されませんでした";
 
 // The failure message of a run whose entry `newName` failed, byte for byte.
 inline std::string FailureMessage(const std::string& newName) {
@@ -59,5 +66,25 @@ inline std::string UndoFailureMessage(const std::string& oldName, const std::str
            " 個のファイルは、原因を取り除いてから、もう一度\n"
            "「直前の変更を元に戻す」で元の名前に戻せます。\n";
 }
+
+// The labels of the fields a run reads, as the dialog shows them.
+inline constexpr char kDirectoryLabel[] = "ディレクトリ";
+inline constexpr char kHeaderLabel[] = "ヘッダ文字列";
+inline constexpr char kStartNumberLabel[] = "スタート番号";
+inline constexpr char kExtNameLabel[] = "拡張子名";
+
+// Shown instead of a run when the field of `label` holds a character with no exact form in the
+// ANSI code page.
+inline std::string UnrepresentableTextMessage(const std::string& label) {
+    return label + "に、この環境の文字コードで表せない文字が含まれています。\n"
+                   "表せる文字だけで指定してください。\n"
+                   "ファイルは変更していません。";
+}
+
+// Browse's reason, in its message about chosen files it did not list, for the last name of a
+// choice that filled the picker's file-name box.
+inline constexpr char kNameBoxCutReason[] =
+    "ファイル選択画面のファイル名の欄が上限の長さに達したため、名前が途中で切れているおそれが"
+    "あります";
 
 } // namespace testsupport

@@ -5,6 +5,7 @@
 
 #include "platform/system.h"
 
+#include <cstdint>
 #include <cstring>
 #include <direct.h>
 
@@ -67,3 +68,35 @@ int _mkdir(const char* folder) { return folder != nullptr ? ::_mkdir(folder) : -
 void BeginProcess() {}
 
 } // namespace sys
+
+namespace win32 {
+
+bool NarrowExact(const wchar_t* text, size_t length, std::string& out, UINT codePage) {
+    out.clear();
+    if (length == 0)
+        return true;
+    if (length > static_cast<size_t>(INT32_MAX))
+        return false;
+    const int count = static_cast<int>(length);
+    // A UTF-8 code page holds every character and refuses the default-character check; a lone
+    // surrogate is then what has no form.
+    const UINT page = codePage == CP_ACP ? GetACP() : codePage;
+    const bool utf8 = page == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
+    const int size =
+        WideCharToMultiByte(page, flags, text, count, nullptr, 0, nullptr, usedDefaultOut);
+    if (size <= 0 || usedDefault)
+        return false;
+    out.resize(static_cast<size_t>(size));
+    const int written =
+        WideCharToMultiByte(page, flags, text, count, &out[0], size, nullptr, usedDefaultOut);
+    if (written != size || usedDefault) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace win32

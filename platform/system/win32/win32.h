@@ -58,3 +58,16 @@
 #undef GetClassName
 #undef GetObject
 #undef InitCommonControlsEx
+
+#include <cstddef>
+#include <string>
+
+namespace win32 {
+
+// The UTF-16 text in the code page, only as written: false when a character has no exact form
+// there. The system's own conversion would otherwise put a look-alike in its place (under
+// code page 932 "é" becomes "e" and "¥" becomes "\", under 1252 "ｐｈｏｔｏ" becomes
+// "photo"), and a name built from it would reach another file. `out` is empty on false.
+bool NarrowExact(const wchar_t* text, size_t length, std::string& out, UINT codePage = CP_ACP);
+
+} // namespace win32

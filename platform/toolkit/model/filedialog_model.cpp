@@ -26,6 +26,11 @@ std::vector<PickerRequest>& Requests() {
     return requests;
 }
 
+size_t& NameBoxLimit() {
+    static size_t limit = 0;
+    return limit;
+}
+
 } // namespace
 
 void PickFiles(const CString& folder, const std::vector<CString>& names, int unrepresentable) {
@@ -48,6 +53,8 @@ void PickItems(const std::vector<PickedItem>& items) {
     Answers().push_back(Answer{IDOK, {items, 0}});
 }
 
+void SetNameBoxLimit(size_t characters) { NameBoxLimit() = characters; }
+
 void CancelPicker() { Answers().push_back(Answer{IDCANCEL, {}}); }
 
 void FailPicker() { Answers().push_back(Answer{-1, {}}); }
@@ -57,6 +64,7 @@ const std::vector<PickerRequest>& PickerRequests() { return Requests(); }
 void ResetPicker() {
     Answers().clear();
     Requests().clear();
+    NameBoxLimit() = 0;
 }
 
 } // namespace model
@@ -69,8 +77,20 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
         return IDCANCEL;
     model::Answer answer = std::move(model::Answers().front());
     model::Answers().pop_front();
-    if (answer.result == IDOK)
+    if (answer.result == IDOK) {
         choice = std::move(answer.choice);
+        // As the system's picker with a name box of a limited length: a choice whose names
+        // reach it ends without its last file. Names here are one byte a character.
+        std::vector<size_t> characters;
+        for (const PickedItem& item : choice.items)
+            characters.push_back(static_cast<size_t>(item.name.GetLength()));
+        if (!choice.items.empty() &&
+            filedialog::FillsNameBox(filedialog::NameBoxCharacters(characters),
+                                     model::NameBoxLimit())) {
+            choice.items.pop_back();
+            choice.cutByNameBox = 1;
+        }
+    }
     return answer.result;
 }
 

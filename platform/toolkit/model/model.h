@@ -25,6 +25,7 @@
 #include "platform/types.h"
 #include "platform/toolkit/model/sorted_entries.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,6 +50,9 @@ struct Window {
     int id = 0;
     CString className;
     CString text;
+    // The user's text has a character that the ANSI code page cannot hold; `text` is the
+    // look-alike the system's plain conversion gives (TypeInexact). Any new text clears it.
+    bool inexact = false;
     uint32_t style = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
     int resourceId = 0; // the icon an icon control shows
@@ -147,6 +151,10 @@ void Reset();
 Window* Find(const CWnd& dialog, int id);
 CString Text(const CWnd& dialog, int id);
 void SetText(CWnd& dialog, int id, const char* text);
+// The user typed a text with a character the ANSI code page has no form for (a Windows edit
+// holds UTF-16); a plain read gives `lookAlike`, the system's best fit, and an exact read
+// refuses it.
+void TypeInexact(CWnd& dialog, int id, const char* lookAlike);
 // BM_CLICK on the control: an automatic checkbox flips, then BN_CLICKED goes to the dialog.
 void Click(CWnd& dialog, int id);
 std::vector<CString> Entries(const CWnd& dialog, int id);
@@ -176,6 +184,10 @@ void PickPath(const CString& path);
 // The picker reports these items as they are given: a path and, apart from it, the item's
 // own name, which a picker that cuts or changes paths leaves different from the path's end.
 void PickItems(const std::vector<PickedItem>& items);
+// The picker's file-name box keeps this many characters (0, the default: no limit), as
+// Windows' picker does: a choice whose names reach it ends without its last file, which the
+// box may have cut (PickerChoice::cutByNameBox). Reset sets it back.
+void SetNameBoxLimit(size_t characters);
 // The user cancels or closes the picker.
 void CancelPicker();
 // The picker cannot be shown at all.

@@ -57,12 +57,13 @@ std::unique_ptr<Window> Build(const res::DialogTemplate& layout, CDialog& dialog
     return window;
 }
 
-} // namespace
-
+// The script the next modal run plays (SetModalScript).
 std::function<void(CDialog&)>& Script() {
     static std::function<void(CDialog&)> script;
     return script;
 }
+
+} // namespace
 
 bool CreateWindowOf(CDialog& dialog) {
     const res::DialogTemplate* layout =
@@ -286,6 +287,12 @@ CString Text(const CWnd& dialog, int id) {
 
 void SetText(CWnd& dialog, int id, const char* text) { dialog.SetDlgItemText(id, text); }
 
+void TypeInexact(CWnd& dialog, int id, const char* lookAlike) {
+    dialog.SetDlgItemText(id, lookAlike);
+    if (Window* window = Find(dialog, id))
+        window->inexact = true;
+}
+
 void Click(CWnd& dialog, int id) { dialog.SendDlgItemMessage(id, BM_CLICK); }
 
 std::vector<CString> Entries(const CWnd& dialog, int id) {
@@ -397,6 +404,7 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
 void SetText(Handle handle, const char* text) {
     if (Window* window = model::FromHandle(handle)) {
         window->text = text;
+        window->inexact = false;
         model::ViewChanged(*window, model::Change::Text);
     }
 }
@@ -404,6 +412,17 @@ void SetText(Handle handle, const char* text) {
 CString GetText(Handle handle) {
     Window* window = model::FromHandle(handle);
     return window ? window->text : CString();
+}
+
+bool GetTextExact(Handle handle, CString& text) {
+    Window* window = model::FromHandle(handle);
+    text.Empty();
+    if (window == nullptr)
+        return true;
+    if (window->inexact)
+        return false;
+    text = window->text;
+    return true;
 }
 
 Handle Child(Handle dialog, int id) {

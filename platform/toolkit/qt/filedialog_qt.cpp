@@ -1,6 +1,14 @@
-// The Qt backend's file picker: QFileDialog in open mode, the desktop's own dialog where the
-// platform has one. Writing the choice into the selection buffer is shared code
-// (platform/filedialog.cpp).
+// The Qt backend's file picker: QFileDialog in open mode. Writing the choice into the
+// selection buffer is shared code (platform/filedialog.cpp).
+//
+// The choice follows the system picker's rules, which Qt's dialog does not keep by itself:
+// - a type whose pattern is "*.*" or "*" shows and takes every file, whether or not its name
+//   holds a dot (Qt's "*.*" matches only names with one);
+// - every name the user types that names an existing file is chosen, whatever the type in
+//   force shows: Qt's dialog refuses Open for a typed name its view hides, and of a mix of
+//   shown and hidden names it returns only the shown ones;
+// - a typed name of an existing file that the dialog still does not hand back is counted
+//   (PickerChoice::notReturned), so that Browse says so.
 //
 // A path is handed on only when its bytes turn back into the same text: a name whose bytes
 // are not valid in the system's character set is shown with stand-in characters, and that
@@ -11,22 +19,50 @@
 #include "platform/toolkit/model/model.h"
 #include "platform/toolkit/qt/view_qt.h"
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTreeView>
+
+#include <cstring>
 
 namespace qtview {
 namespace {
 bool g_qtOwnPicker = false;
+bool g_takeTypedNames = true;
+
+// True for a pattern that the system matches against every name.
+bool MatchesEverything(const QString& pattern) {
+    return pattern == QLatin1String("*.*") || pattern == QLatin1String("*");
+}
 
 // A file type in Qt's form: the description, then its patterns in brackets, separated by
-// spaces.
+// spaces. A type that holds "*.*" or "*" among its patterns shows every file: Qt's "*"
+// does, its "*.*" would not.
 QString NameFilter(const PickerFileType& type) {
-    QString patterns = QString::fromLocal8Bit(type.pattern.GetString(), type.pattern.GetLength());
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    const QString text = QString::fromLocal8Bit(type.pattern.GetString(), type.pattern.GetLength());
+    QStringList patterns;
+    for (const QString& pattern : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = pattern.simplified();
+        if (trimmed.isEmpty())
+            continue;
+        if (MatchesEverything(trimmed)) {
+            patterns = QStringList{QStringLiteral("*")};
+            break;
+        }
+        patterns.push_back(trimmed);
+    }
     const QString description =
         QString::fromLocal8Bit(type.description.GetString(), type.description.GetLength());
-    return QStringLiteral("%1 (%2)").arg(description, patterns.simplified());
+    return QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
 }
 
 // The bytes that name the file in the file system, or false when the text is a stand-in: a
@@ -39,9 +75,183 @@ bool FileSystemBytes(const QString& text, CString& bytes) {
     bytes = CString(encoded.constData(), static_cast<int>(encoded.size()));
     return true;
 }
+
+// The desktop's own dialog is not used. GTK's (through Qt's platform theme) opens in the
+// folder with the type list and several files, but takes one typed name at a time and cannot
+// be asked what was typed, so a typed mix cannot be chosen whole nor a dropped name counted;
+// the portal's is GTK's or the desktop's dialog again, behind the same interface.
+bool DesktopPickerKeepsTheRules() { return false; }
+
+QString Clean(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+void ShowNamesWhole(QFileDialog& picker);
+
+// Qt's own dialog with the system picker's rules for typed names.
+class Picker : public QFileDialog {
+public:
+    explicit Picker(QWidget* parent) : QFileDialog(parent) {}
+
+    // Qt's own dialog makes its widgets as it first shows.
+    void setVisible(bool visible) override {
+        QFileDialog::setVisible(visible);
+        if (visible && !m_hooked && testOption(QFileDialog::DontUseNativeDialog)) {
+            m_hooked = true;
+            KeepTypedNames();
+            ShowNamesWhole(*this);
+        }
+    }
+
+    // Existing files typed into the name box, as full paths, in the typed order.
+    QStringList TypedFiles(bool* allFiles = nullptr) const {
+        QStringList files;
+        bool all = true;
+        const QStringList typed = TypedNames();
+        for (const QString& name : typed) {
+            const QString path = Resolve(name);
+            if (QFileInfo(path).isFile())
+                files.push_back(path);
+            else
+                all = false;
+        }
+        if (allFiles != nullptr)
+            *allFiles = all && !typed.isEmpty();
+        return files;
+    }
+
+    // What the user chose once the dialog was accepted.
+    QStringList chosen;
+    // Typed files that were not handed back.
+    int notReturned = 0;
+
+    void accept() override {
+        if (m_name == nullptr) {
+            QFileDialog::accept();
+            if (result() == QDialog::Accepted)
+                chosen = selectedFiles();
+            return;
+        }
+        // Taken before Qt's own course, which may clear the box (a folder typed is entered).
+        const QStringList typed = TypedFiles();
+        setResult(QDialog::Rejected);
+        // The paths Qt's own accepting hands out: asking again for a large choice costs as
+        // much as the accepting did.
+        QStringList accepted;
+        bool handed = false;
+        const QMetaObject::Connection taken =
+            connect(this, &QFileDialog::filesSelected, this, [&](const QStringList& files) {
+                accepted = files;
+                handed = true;
+            });
+        QFileDialog::accept();
+        disconnect(taken);
+        if (result() != QDialog::Accepted)
+            return;
+        chosen = handed ? accepted : selectedFiles();
+        if (typed.isEmpty())
+            return;
+        QSet<QString> seen;
+        for (const QString& path : chosen)
+            seen.insert(Clean(path));
+        for (const QString& path : typed) {
+            if (seen.contains(Clean(path)))
+                continue;
+            if (g_takeTypedNames) {
+                chosen.push_back(path);
+                seen.insert(Clean(path));
+            } else {
+                ++notReturned;
+            }
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_open && event->type() == QEvent::EnabledChange && !m_open->isEnabled())
+            QMetaObject::invokeMethod(
+                this, [this] { ReviewOpen(); }, Qt::QueuedConnection);
+        else if (watched != m_open &&
+                 (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+            m_typed.clear(); // a pick in a view: the box now shows the view's selection
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    void KeepTypedNames() {
+        m_name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        m_open = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (m_open == nullptr || m_name == nullptr) {
+            m_name = nullptr;
+            return;
+        }
+        // Qt turns Open off whenever a typed name is one its view hides; it is turned back on
+        // when every typed name is an existing file.
+        m_open->installEventFilter(this);
+        // What the user typed stays the choice until the user picks in a view: Qt writes the
+        // view's selection into the box whenever it changes (as a folder's listing comes in),
+        // and that selection holds only the names the view shows.
+        connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+            m_typed = text;
+            ReviewOpen();
+        });
+        connect(m_name, &QLineEdit::textChanged, this, [this] { ReviewOpen(); });
+        for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+            view->installEventFilter(this);
+            view->viewport()->installEventFilter(this);
+        }
+    }
+
+    // The names in the box as Qt's dialog reads them: one name, or several each in quotes.
+    QStringList TypedNames() const {
+        const QString& text = m_typed;
+        if (text.isEmpty())
+            return {};
+        if (!text.contains(QLatin1Char('"')))
+            return {text};
+        QStringList names;
+        const QStringList pieces = text.split(QLatin1Char('"'));
+        for (int i = 1; i < pieces.size(); i += 2) {
+            if (!pieces[i].isEmpty())
+                names.push_back(pieces[i]);
+        }
+        return names;
+    }
+
+    QString Resolve(const QString& name) const {
+        if (QFileInfo(name).isAbsolute())
+            return QDir::cleanPath(name);
+        return QDir::cleanPath(directory().absoluteFilePath(name));
+    }
+
+    void ReviewOpen() {
+        if (!g_takeTypedNames || m_open == nullptr || m_open->isEnabled())
+            return;
+        bool allFiles = false;
+        TypedFiles(&allFiles);
+        if (allFiles)
+            m_open->setEnabled(true);
+    }
+
+    bool m_hooked = false;
+    QString m_typed; // the box's text as the user last typed it
+    QLineEdit* m_name = nullptr;
+    QPushButton* m_open = nullptr;
+};
+
+// Long names are shown with both ends, so that names alike at the start stay told apart;
+// the name column takes the room the dialog gives it.
+void ShowNamesWhole(QFileDialog& picker) {
+    for (QAbstractItemView* view : picker.findChildren<QAbstractItemView*>())
+        view->setTextElideMode(Qt::ElideMiddle);
+    if (auto* details = picker.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        if (QHeaderView* header = details->header())
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
 } // namespace
 
 void SetQtOwnPicker(bool on) { g_qtOwnPicker = on; }
+void SetPickerTakesTypedNames(bool on) { g_takeTypedNames = on; }
 
 } // namespace qtview
 
@@ -57,7 +267,12 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
     if (!request.open)
         return -1;
     qtview::EnsureApplication();
-    QFileDialog picker(qtview::WidgetOf(request.owner));
+    QWidget* owner = qtview::WidgetOf(request.owner);
+    qtview::Picker picker(owner);
+    // The window's font (a Japanese face) rather than the desktop's default, which may lack
+    // the names' characters; a dialog does not take its owner's font by itself.
+    if (owner != nullptr)
+        picker.setFont(owner->font());
     if (!request.title.IsEmpty())
         picker.setWindowTitle(
             QString::fromLocal8Bit(request.title.GetString(), request.title.GetLength()));
@@ -67,7 +282,7 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
     picker.setAcceptMode(QFileDialog::AcceptOpen);
     picker.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
                                            : QFileDialog::ExistingFile);
-    if (qtview::g_qtOwnPicker)
+    if (qtview::g_qtOwnPicker || !qtview::DesktopPickerKeepsTheRules())
         picker.setOption(QFileDialog::DontUseNativeDialog, true);
 
     QStringList filters;
@@ -86,19 +301,22 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
 
     if (picker.exec() != QDialog::Accepted)
         return IDCANCEL;
+    choice.notReturned = picker.notReturned;
     // Qt's dialog gives whole paths, never cut short; an item's own name is the last part of
     // its path, and each must turn back into the same text to be handed on.
-    const QStringList chosen = picker.selectedFiles();
+    const QStringList& chosen = picker.chosen;
     choice.items.reserve(static_cast<size_t>(chosen.size()));
     for (const QString& path : chosen) {
-        const QString name = QFileInfo(path).fileName();
         CString pathBytes;
-        CString nameBytes;
-        if (!qtview::FileSystemBytes(path, pathBytes) ||
-            !qtview::FileSystemBytes(name, nameBytes)) {
+        if (!qtview::FileSystemBytes(path, pathBytes)) {
             ++choice.unrepresentable;
             continue;
         }
+        // The name is the path's last part; "/" is never part of a character of another in
+        // any character set the system uses, so the bytes after the last one are the name's.
+        const char* bytes = pathBytes.GetString();
+        const char* slash = std::strrchr(bytes, '/');
+        const CString nameBytes(slash != nullptr ? slash + 1 : bytes);
         choice.items.push_back({pathBytes, nameBytes});
     }
     return IDOK;

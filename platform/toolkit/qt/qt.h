@@ -44,6 +44,9 @@ void SetScriptedSession(bool on);
 void LeaveWindowsBehind();
 // The picker is always Qt's own dialog, never the desktop's (for tests that fill it in).
 void SetQtOwnPicker(bool on);
+// Off: Qt's dialog as Qt ships it, which hands back only the typed names its view shows (a
+// picker that cannot be made to return the others). On by default.
+void SetPickerTakesTypedNames(bool on);
 // Receives a description whenever a window, as it closes, shows something other than its
 // controls hold.
 void SetMismatchReporter(void (*report)(const char* what));

@@ -66,14 +66,17 @@ void PaintWhileBusy() {
 } // namespace
 
 void EnsureApplication() {
-    if (QCoreApplication::instance() != nullptr)
+    if (QCoreApplication::instance() != nullptr) {
+        PrepareApplication();
         return;
+    }
     // The program reads no command line; the application object lives as long as the
     // process, which ends inside a handler.
     static int argc = 1;
     static char name[] = "orvane";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    PrepareApplication();
 }
 
 QWidget* WidgetOf(void* handle) {

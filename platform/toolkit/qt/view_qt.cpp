@@ -140,10 +140,26 @@ std::vector<CString> EntryList::OnScreen() const {
 }
 
 void EntryList::Refresh() {
+    const int before = m_shown;
     m_shown = m_list.entries.Count();
     UpdateScrollBar();
     if (OnScreen() != m_painted)
         viewport()->update();
+    AnnounceEntries(*this, before);
+}
+
+QRect EntryList::RowRect(int row) const {
+    const int first = verticalScrollBar()->value();
+    if (row < first || row >= m_shown || row > first + VisibleRows())
+        return QRect();
+    return QRect(0, (row - first) * RowHeight(), viewport()->width(), RowHeight());
+}
+
+int EntryList::RowAt(const QPoint& point) const {
+    if (!viewport()->rect().contains(point))
+        return -1;
+    const int row = verticalScrollBar()->value() + point.y() / RowHeight();
+    return row < m_shown ? row : -1;
 }
 
 QString EntryList::Row(int row) const {
@@ -236,6 +252,7 @@ View::View(CDialog& dialog, model::Window& root)
     m_self.view = this;
     root.view = &m_self;
     setAttribute(Qt::WA_DeleteOnClose, false);
+    InstallAccessibility();
     Build();
 }
 
@@ -250,6 +267,7 @@ void View::Build() {
         res::FindDialogTemplate(static_cast<int>(m_dialog.GetTemplateId()));
     const QFont font = layout != nullptr ? DialogFont(*layout) : QFont();
     setFont(font);
+    UseAsApplicationFont(font);
     const QSize units = BaseUnits(font);
     auto pixels = [&](int x, int y, int cx, int cy) {
         return QRect(Scale(x, units.width(), 4), Scale(y, units.height(), 8),
@@ -350,6 +368,8 @@ void View::Build() {
                                                        : QStringLiteral("static%1").arg(index));
         if ((control.style & WS_TABSTOP) == 0 && widget->focusPolicy() != Qt::NoFocus)
             widget->setFocusPolicy(Qt::ClickFocus);
+        if (control.className == "Edit" || control.className == "ListBox")
+            widget->setAccessibleName(LabelBeside(m_root, control));
         entry->widget = widget;
         control.view = entry.get();
         m_controls.push_back(std::move(entry));

@@ -31,6 +31,10 @@ public:
     // The rows the list shows, and the text of one as it is drawn.
     int Shown() const { return m_shown; }
     QString Row(int row) const;
+    // Where a row is drawn in the viewport (empty when it is not on screen), and the row at a
+    // point of the viewport (-1 for none).
+    QRect RowRect(int row) const;
+    int RowAt(const QPoint& point) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -142,6 +146,11 @@ private:
 
 // Ready for widgets: the application object exists.
 void EnsureApplication();
+// Once the application object exists: its desktop entry's name and Qt's own translations.
+void PrepareApplication();
+// The dialog's font for every window of the application: Qt's file dialog, message boxes and
+// the frame Qt draws itself on Wayland take it instead of a default face without Japanese.
+void UseAsApplicationFont(const QFont& font);
 // The widget a handle's window is shown in (its top-level for a control), or null.
 QWidget* WidgetOf(void* handle);
 // True while a handler of any window runs (a click, the close command).
@@ -153,5 +162,11 @@ void LeaveHandler();
 bool Pumping();
 // A message box with Yes and No (session_qt.cpp): IDYES or IDNO.
 int QuestionBox(void* owner, const char* text, const char* caption, UINT type);
+
+// Accessibility (accessible_qt.cpp): the lists' accessible side, installed once; the label
+// beside a control in the template, its accessible name; a list's change told to clients.
+void InstallAccessibility();
+QString LabelBeside(const model::Window& root, const model::Window& control);
+void AnnounceEntries(EntryList& list, int before);
 
 } // namespace qtview

@@ -19,6 +19,7 @@
 
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,25 +78,89 @@ std::wstring Widen(const CString& text) {
 
 // The text in the ANSI code page; false when a character has no form there.
 bool Narrow(const wchar_t* wide, CString& text) {
-    text.Empty();
-    const int length = static_cast<int>(std::wcslen(wide));
-    if (length == 0)
-        return true;
-    // A UTF-8 code page holds every character and refuses the default-character check.
-    const bool utf8 = GetACP() == CP_UTF8;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
-    const int size =
-        WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, nullptr, usedDefaultOut);
-    if (size <= 0 || usedDefault)
-        return false;
-    char* buffer = text.GetBuffer(size);
-    const int written =
-        WideCharToMultiByte(CP_ACP, flags, wide, length, buffer, size, nullptr, usedDefaultOut);
-    text.ReleaseBuffer(written > 0 ? written : 0);
-    return written == size && !usedDefault;
+    std::string narrow;
+    const bool exact = win32::NarrowExact(wide, std::wcslen(wide), narrow);
+    text = CString(std::move(narrow));
+    return exact;
 }
+
+// The characters the picker's file-name box (the edit 0x480) keeps: EM_GETLIMITTEXT gives
+// 30000 for it in Wine 8's Common Item Dialog, measured on the box of the picker that Browse
+// opens (tests/e2e/driver/tools.cpp, measure_name_box). A paste or typing stops there without
+// a word (WM_SETTEXT is not held to it), and the picker then reports the file of the cut last
+// name. The box itself is read when the user confirms; this number serves when it cannot be.
+constexpr size_t kNameBoxLimit = 30000;
+constexpr int kNameBoxId = 0x480;
+
+// The edit 0x480 anywhere in the picker; a picker that builds its box otherwise has none.
+BOOL CALLBACK FindNameBox(HWND window, LPARAM found) {
+    wchar_t className[16] = {};
+    if (GetDlgCtrlID(window) != kNameBoxId || GetClassNameW(window, className, 16) == 0 ||
+        lstrcmpiW(className, L"Edit") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Reads the file-name box as the user confirms: its limit and how much it holds. The text may
+// be the names, paths or anything else the user typed or pasted, so it is the box's own
+// length, not one worked out from the names, that tells whether it was full.
+// COM interfaces have no virtual destructor: an object is released, never deleted through one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class NameBoxWatch final : public IFileDialogEvents {
+public:
+    bool found = false;
+    size_t limit = 0;
+    size_t characters = 0;
+
+    IFACEMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (out == nullptr)
+            return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IFileDialogEvents)) {
+            *out = static_cast<IFileDialogEvents*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    // The watch lives on the picker's caller's stack, past the picker.
+    IFACEMETHODIMP_(ULONG) AddRef() override { return ++m_references; }
+    IFACEMETHODIMP_(ULONG) Release() override { return --m_references; }
+
+    IFACEMETHODIMP OnFileOk(IFileDialog* dialog) override {
+        ComRef<IOleWindow> window;
+        HWND picker = nullptr;
+        if (dialog == nullptr || FAILED(dialog->QueryInterface(IID_IOleWindow, window.out())) ||
+            window.get() == nullptr || FAILED(window->GetWindow(&picker)) || picker == nullptr)
+            return S_OK;
+        HWND box = nullptr;
+        EnumChildWindows(picker, FindNameBox, reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr)
+            return S_OK;
+        found = true;
+        limit = static_cast<size_t>(SendMessageW(box, EM_GETLIMITTEXT, 0, 0));
+        const LRESULT length = SendMessageW(box, WM_GETTEXTLENGTH, 0, 0);
+        characters = length > 0 ? static_cast<size_t>(length) : 0;
+        return S_OK;
+    }
+    IFACEMETHODIMP OnFolderChanging(IFileDialog*, IShellItem*) override { return S_OK; }
+    IFACEMETHODIMP OnFolderChange(IFileDialog*) override { return S_OK; }
+    IFACEMETHODIMP OnSelectionChange(IFileDialog*) override { return S_OK; }
+    IFACEMETHODIMP OnShareViolation(IFileDialog*, IShellItem*,
+                                    FDE_SHAREVIOLATION_RESPONSE*) override {
+        return E_NOTIMPL;
+    }
+    IFACEMETHODIMP OnTypeChange(IFileDialog*) override { return S_OK; }
+    IFACEMETHODIMP OnOverwrite(IFileDialog*, IShellItem*, FDE_OVERWRITE_RESPONSE*) override {
+        return E_NOTIMPL;
+    }
+
+private:
+    ULONG m_references = 1;
+};
+#pragma GCC diagnostic pop
 
 // One of the item's names as the shell gives it, in the ANSI code page. False when the shell
 // gives none; *representable is false when it has no form in the code page.
@@ -118,7 +183,11 @@ bool ItemName(IShellItem& item, SIGDN kind, CString& text, bool* representable,
 // the item it then reports is the file of the cut path, own name included: a path of 259
 // characters may be another file than the one the user typed. Such an item is reported
 // without its own name, which leaves it out as a cut path.
-void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
+//
+// A choice that filled the file-name box may end in a name the box cut: the last item is then
+// left out whatever it is, and so it never decides anything. Full is what the box held when
+// the user confirmed, or the names written as the box holds them, whichever is longer.
+void ReadResults(IFileOpenDialog& dialog, const NameBoxWatch& box, PickerChoice& choice) {
     ComRef<IShellItemArray> items;
     if (FAILED(dialog.GetResults(items.address())) || items.get() == nullptr)
         return;
@@ -126,7 +195,12 @@ void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
     if (FAILED(items->GetCount(&count)))
         return;
     choice.items.reserve(count);
+    // Each item's length in the box's characters, and whether the last item is in the list.
+    std::vector<size_t> boxCharacters;
+    boxCharacters.reserve(count);
+    bool lastListed = false;
     for (DWORD i = 0; i < count; ++i) {
+        lastListed = false;
         ComRef<IShellItem> item;
         if (FAILED(items->GetItemAt(i, item.address())) || item.get() == nullptr)
             continue;
@@ -137,14 +211,28 @@ void ReadResults(IFileOpenDialog& dialog, PickerChoice& choice) {
                       &pathCharacters))
             continue;
         bool nameRepresentable = true;
+        // The path's length stands for a name that the shell does not give: never less.
+        size_t nameCharacters = pathCharacters;
         // Without its own name the path cannot be checked: the empty name leaves it out.
         if (pathCharacters >= MAX_PATH - 1 ||
-            !ItemName(*item.get(), SIGDN_PARENTRELATIVEPARSING, picked.name, &nameRepresentable))
+            !ItemName(*item.get(), SIGDN_PARENTRELATIVEPARSING, picked.name, &nameRepresentable,
+                      &nameCharacters))
             picked.name.Empty();
-        if (!pathRepresentable || !nameRepresentable)
+        boxCharacters.push_back(nameCharacters);
+        if (!pathRepresentable || !nameRepresentable) {
             ++choice.unrepresentable;
-        else
+        } else {
             choice.items.push_back(picked);
+            lastListed = true;
+        }
+    }
+    size_t characters = filedialog::NameBoxCharacters(boxCharacters);
+    if (box.found && box.characters > characters)
+        characters = box.characters;
+    const size_t limit = box.found && box.limit > 0 ? box.limit : kNameBoxLimit;
+    if (lastListed && filedialog::FillsNameBox(characters, limit)) {
+        choice.items.pop_back();
+        choice.cutByNameBox = 1;
     }
 }
 
@@ -205,12 +293,17 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
         dialog->SetDefaultExtension(Widen(extension).c_str());
     }
 
+    NameBoxWatch box;
+    DWORD cookie = 0;
+    const bool watching = SUCCEEDED(dialog->Advise(&box, &cookie));
     const HRESULT shown = dialog->Show(static_cast<HWND>(request.owner));
+    if (watching)
+        dialog->Unadvise(cookie);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED))
         return IDCANCEL;
     if (FAILED(shown))
         return -1;
-    ReadResults(*dialog.get(), choice);
+    ReadResults(*dialog.get(), box, choice);
     return IDOK;
 }
 

@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -225,6 +227,25 @@ CString GetText(Handle window) {
     const int copied = GetWindowTextA(ToHwnd(window), buffer, length + 1);
     text.ReleaseBuffer(copied > 0 ? copied : 0);
     return text;
+}
+
+bool GetTextExact(Handle window, CString& text) {
+    text.Empty();
+    if (window == nullptr)
+        return true;
+    // Read as the control holds it, in UTF-16, and converted here without best fit:
+    // GetWindowTextA would hand over a look-alike for a character the code page lacks.
+    const int length = GetWindowTextLengthW(ToHwnd(window));
+    if (length <= 0)
+        return true;
+    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(ToHwnd(window), &wide[0], length + 1);
+    wide.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    std::string narrow;
+    if (!win32::NarrowExact(wide.data(), wide.size(), narrow))
+        return false;
+    text = CString(std::move(narrow));
+    return true;
 }
 
 Handle Child(Handle dialog, int id) {

@@ -2,11 +2,10 @@
 // file: the child runs the reporter test only, opens the dialog on the model backend, and
 // writes down what the preset reached (control texts, current directory, copy destination)
 // for the parent to check.
+// (The child itself is run by tests/support/child.h.)
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace presettest {
 
@@ -24,17 +23,6 @@ struct Report {
 // The environment variable that names the report file; the reporter test writes there, and
 // exists only where it is set.
 extern const char kReportVariable[];
-
-// The full path of the running test program.
-std::string SelfPath();
-
-// Runs the program with the arguments in the folder, with the extra environment
-// variables, its output going to the log file, and waits for it. Returns its exit status,
-// or -1 when it could not be run.
-int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::string& folder,
-               const std::vector<std::pair<std::string, std::string>>& environment,
-               const std::string& logPath);
 
 // Runs the program's reporter test in the folder and reads what it wrote. On failure
 // returns false and says why in `error`, with the child's output.

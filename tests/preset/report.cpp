@@ -1,4 +1,6 @@
-#include "child.h"
+#include "report.h"
+
+#include "support/child.h"
 
 #include <cstdio>
 #include <fstream>
@@ -55,8 +57,8 @@ bool RunReporter(const std::string& program, const std::string& folder,
         {"XDG_CONFIG_DIRS", systemConfig}};
     if (!home.empty())
         environment.push_back({"HOME", home});
-    const int status =
-        RunProgram(program, {"--gtest_filter=PresetChild.*"}, folder, environment, logPath);
+    const int status = testsupport::RunProgram(program, {"--gtest_filter=PresetChild.*"}, folder,
+                                               environment, logPath);
     std::ostringstream why;
     if (status != 0)
         why << "the child " << program << " ended with status " << status;

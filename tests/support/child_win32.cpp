@@ -1,11 +1,11 @@
 #include <windows.h>
 
-#include "child.h"
+#include "support/child.h"
 
 #include <cstdio>
 #include <string>
 
-namespace presettest {
+namespace testsupport {
 
 namespace {
 
@@ -25,8 +25,7 @@ std::string SelfPath() {
 }
 
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               const std::string& folder,
-               const std::vector<std::pair<std::string, std::string>>& environment,
+               const std::string& folder, const Environment& environment,
                const std::string& logPath) {
     std::string commandLine = Quote(program);
     for (const std::string& arg : args)
@@ -83,4 +82,4 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     return static_cast<int>(status);
 }
 
-} // namespace presettest
+} // namespace testsupport

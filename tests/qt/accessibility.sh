@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The window read through AT-SPI, as a screen reader reads it: orvane in a private Xvfb, on a
+# private session bus with its own accessibility bus, driven and read by
+# accessibility_check.py (python3-pyatspi).
+#   tests/qt/accessibility.sh ORVANE
+# Exits 77 (skipped) when python3-pyatspi or the AT-SPI bus is not installed.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+program="$(realpath "$1")"
+
+python=""
+for candidate in /usr/bin/python3 python3; do
+    if command -v "$candidate" >/dev/null && "$candidate" -c 'import pyatspi' 2>/dev/null; then
+        python="$candidate"
+        break
+    fi
+done
+launcher=/usr/libexec/at-spi-bus-launcher
+if [ -z "$python" ] || [ ! -x "$launcher" ] || ! command -v dbus-run-session >/dev/null; then
+    echo "SKIPPED: the AT-SPI check needs python3-pyatspi, at-spi2-core and dbus" \
+        "(scripts/deps.sh installs them)"
+    exit 77
+fi
+
+scratch="$(mktemp -d /tmp/orvane-a11y.XXXX)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home" "$scratch/runtime" "$scratch/work"
+chmod 700 "$scratch/runtime"
+for name in "鎌倉_家族（1枚目）.jpg" "鎌倉_家族（2枚目）.jpg" "b.jpg" "a.jpg"; do
+    printf 'photo %s' "$name" >"$scratch/work/$name"
+done
+
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
+export XDG_RUNTIME_DIR="$scratch/runtime" LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Not findings: the session bus's daemon says once that it may not raise its file limit, and
+# libatspi refuses each children-changed signal of Qt 6.4's bridge (a signature it does not
+# know) with two lines.
+exec 2> >(grep -v -e 'Failed to set fd limit' -e 'dbind-WARNING' -e '^$' >&2)
+exec dbus-run-session -- bash -s "$program" "$python" "$here" "$scratch" "$launcher" <<'SESSION'
+set -euo pipefail
+program="$1" python="$2" here="$3" scratch="$4" launcher="$5"
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+"$launcher" --launch-immediately >"$scratch/bus.log" 2>&1 &
+pids+=($!)
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$scratch/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$scratch/display")"
+# The accessibility bus is up once its address is known.
+for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+(cd "$scratch/work" && QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    QT_ACCESSIBILITY=1 exec "$program") >"$scratch/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+status=0
+timeout 120 "$python" "$here/accessibility_check.py" "$scratch/work" || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "--- the program's output"; cat "$scratch/program.log"
+fi
+exit "$status"
+SESSION
