@@ -17,6 +17,7 @@
 // child that opens the dialog and takes one Browse of N names.
 //
 // Usage: browse_bench [repetitions] [N]   (defaults: 11; 30000)
+#include "bench/away_from_presets.h"
 #include "bench/peak_memory.h"
 #include "dialog/orvane_dialog.h"
 #include "platform/filedialog.h"
@@ -143,6 +144,7 @@ void ReportPeakMemory(const std::vector<CString>& names) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::KeepAwayFromPresets();
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30000;
 

@@ -23,6 +23,7 @@
 //
 // Usage: rename_bench [repetitions] [N...]   (defaults: 5; 1000 10000 100000)
 // The folder is made under $ORVANE_BENCH_DIR, else $TMPDIR, else /tmp.
+#include "bench/away_from_presets.h"
 #include "bench/peak_memory.h"
 #include "dialog/orvane_dialog.h"
 #include "platform/toolkit/model/model.h"
@@ -377,6 +378,7 @@ void ReportPeakMemory(int n) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::KeepAwayFromPresets();
     int repetitions = 5;
     std::vector<int> sizes;
     if (argc > 1)

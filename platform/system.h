@@ -7,7 +7,7 @@
 // What a backend must provide: the separator and the name and path limits of its system; the
 // code page's lead-byte rule; whether a name reaches its file as written (KeepsNameAsWritten);
 // machine and user names, the current directory and the executable's path with the size and
-// result conventions below; the user's own preset folder; the process's start
+// result conventions below; the preset folders; the process's start
 // (BeginProcess); folder creation; and the native copy behind CopyFileA
 // (platform/file_services.h: CopyFileA itself is shared, and checks its arguments once before
 // the backend is asked). Two entries belong to the toolkit backend instead, because what they
@@ -21,6 +21,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace sys {
 
@@ -76,10 +77,13 @@ uint32_t GetModuleFileNameA(void* module, char* buffer, uint32_t size);
 BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists);
 int _mkdir(const char* folder);
 
-// The folder where the program looks for the user's own preset file when there is none
-// beside the executable, ending with a separator: on POSIX $XDG_CONFIG_HOME/orvane/ (by
-// default ~/.config/orvane/), since an installed program's folder is not the user's to
-// write. Empty where the system has no such place (Windows: the program's folder it is).
-CString GetUserPresetFolder();
+// The folders where the program looks for the preset file when there is none beside the
+// executable, in the order it looks, each ending with a separator. On POSIX, since an
+// installed program's folder is not the user's to write: the user's own,
+// $XDG_CONFIG_HOME/orvane/ (by default ~/.config/orvane/), then the system-wide ones, orvane/
+// in each folder of $XDG_CONFIG_DIRS (by default /etc/xdg/orvane/). Only absolute folders
+// count; empty and relative entries are passed over. None where the system has no such
+// places (Windows: the program's folder it is).
+std::vector<CString> GetPresetFolders();
 
 } // namespace sys

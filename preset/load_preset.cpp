@@ -1,7 +1,8 @@
-// The preset file "Vezuz.szp" beside the executable, or where there is none, in the user's
-// own preset folder (POSIX: $XDG_CONFIG_HOME/orvane/): read once when the dialog opens, and
-// when it can be read whole, its three fields replace the working folder, the extension
-// filter and the extension name, set the current directory and the copy destination.
+// The preset file "Vezuz.szp" beside the executable, or where there is none, in the first of
+// the system's preset folders that has one (POSIX: $XDG_CONFIG_HOME/orvane/, then orvane/ in
+// each folder of $XDG_CONFIG_DIRS): read once when the dialog opens, and when it can be read
+// whole, its three fields replace the working folder, the extension filter and the extension
+// name, set the current directory and the copy destination.
 #include "dialog/orvane_dialog.h"
 #include "preset/preset_split.h"
 
@@ -80,18 +81,21 @@ void COrvane::LoadPreset() {
     unsigned char data[preset::kMaxFileBytes];
     std::memset(data, 0, sizeof(data));
 
-    // Beside the executable first; where there is none, in the user's own preset folder when
-    // the system has one.
+    // Beside the executable first; where there is none, in the system's preset folders in
+    // their order (POSIX: the user's own, then the system-wide ones). The first place where a
+    // file of the name is decides: one that is there but cannot be read ends the search with
+    // nothing applied, rather than a preset from further down the list that the user did not
+    // choose taking its place.
     // Deliberate: the folders already end with a separator and one more is joined; the
     // system accepts the doubled one, and paths are never cleaned.
     PresetRead read = PresetRead::Missing;
     const CString folder = GetModuleFolder();
     if (!folder.IsEmpty())
         read = ReadPreset(folder + sys::kPathSeparator + kPresetName, data, sizeof(data), fields);
-    if (read == PresetRead::Missing) {
-        const CString own = sys::GetUserPresetFolder();
-        if (!own.IsEmpty())
-            read = ReadPreset(own + sys::kPathSeparator + kPresetName, data, sizeof(data), fields);
+    for (const CString& place : sys::GetPresetFolders()) {
+        if (read != PresetRead::Missing)
+            break;
+        read = ReadPreset(place + sys::kPathSeparator + kPresetName, data, sizeof(data), fields);
     }
     if (read != PresetRead::Held)
         return;

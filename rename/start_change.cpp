@@ -1,16 +1,14 @@
 // The "Start Change" run: every entry of the selection list gets its new name, in the list's
 // sorted order, until the list ends or the first file operation fails.
 #include "dialog/orvane_dialog.h"
+#include "rename/run_display.h"
 
-#include <chrono>
 #include <cstddef>
 
 namespace {
 
 // The start-number field: nine bytes of text and a zero byte.
 constexpr size_t kStartFieldBytes = 10;
-// The renamed count as decimal text.
-constexpr size_t kCountTextBytes = 20;
 // The widest serial the run asks for (four digits), with its zero byte.
 constexpr int kSerialBytes = 4 + 1;
 // A new extension longer than this falls back to ".jpg".
@@ -54,84 +52,6 @@ const RunText kRunTexts[kRunTextCount] = {
     {IDC_HEADER, "ヘッダ文字列"},
     {IDC_START_NUMBER, "スタート番号"},
     {IDC_EXT_NAME, "拡張子名"},
-};
-
-// Painting during the run: only how often the controls paint is decided here. A visible list
-// box repaints on every insertion and the bar on every step (Wine paints both at once, where
-// Windows waits for the next dispatch for the list), and every new text of the count field is
-// laid out anew (under Wine that alone costs about what a rename costs). So the result list,
-// the count and the bar do not redraw while the loop runs; the count and the bar are painted
-// ten times a second so that they keep moving, and all three are drawn whole before the
-// failure message and at the end. The count field gets its text whenever it is painted: the
-// run dispatches no message in between, so no one can see or read it at any other moment, and
-// at every moment it can be seen it shows the entries finished so far.
-class RunDisplay {
-public:
-    RunDisplay(CListBox& list, CWnd& count, CProgressCtrl& bar)
-        : m_list(list), m_count(count), m_bar(bar), m_lastPaint(Clock::now()) {
-        m_list.SetRedraw(FALSE);
-        m_count.SetRedraw(FALSE);
-        m_bar.SetRedraw(FALSE);
-    }
-    ~RunDisplay() { Finish(); }
-    RunDisplay(const RunDisplay&) = delete;
-    RunDisplay& operator=(const RunDisplay&) = delete;
-
-    // After each finished entry, with the count of entries finished in this run (the bar has
-    // stepped already): the count and the bar are painted once the last paint is old enough.
-    void EntryDone(int finished) {
-        m_finished = finished;
-        const Clock::time_point now = Clock::now();
-        if (now - m_lastPaint < kPaintInterval)
-            return;
-        m_lastPaint = now;
-        ShowCount();
-        PaintNow(m_count);
-        PaintNow(m_bar);
-        m_count.SetRedraw(FALSE);
-        m_bar.SetRedraw(FALSE);
-    }
-
-    // The count shown, redraw on again and every control painted with what it holds; later
-    // calls change nothing.
-    // Deliberate: a run that finished no entry leaves the count's text as it was, an earlier
-    // run's or empty; the run never clears it.
-    void Finish() {
-        if (m_done)
-            return;
-        m_done = true;
-        ShowCount();
-        PaintNow(m_list);
-        PaintNow(m_count);
-        PaintNow(m_bar);
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kPaintInterval{100};
-
-    void ShowCount() {
-        if (m_finished == m_shown)
-            return;
-        m_shown = m_finished;
-        char countText[kCountTextBytes];
-        sys::_itoa_s(m_finished, countText, sizeof(countText), 10);
-        m_count.SetWindowText(countText);
-    }
-
-    static void PaintNow(CWnd& control) {
-        control.SetRedraw(TRUE);
-        control.Invalidate();
-        control.UpdateWindow();
-    }
-
-    CListBox& m_list;
-    CWnd& m_count;
-    CProgressCtrl& m_bar;
-    Clock::time_point m_lastPaint;
-    int m_finished = 0;
-    int m_shown = 0;
-    bool m_done = false;
 };
 
 void ShowFailure(const CString& newName) {

@@ -80,7 +80,8 @@ TEST(PresetBesideALongPath, IsNotLookedFor) {
     std::string error;
     // The child starts in a short folder: the test framework wants a current directory.
     ASSERT_TRUE(presettest::RunReporter(deep.path() + "/test_preset", base.path(),
-                                        base / "report.txt", report, error, base / "config"))
+                                        base / "report.txt", report, error, base / "config",
+                                        base / "system"))
         << error;
     EXPECT_EQ(report.moduleFolder, "");
     EXPECT_EQ(report.extFilter, "*.jpg;*jpeg;*.jpe");

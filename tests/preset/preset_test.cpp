@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,14 +52,17 @@ protected:
     // The child's $XDG_CONFIG_HOME; its orvane/ holds the user's own preset when a test puts
     // one there.
     static std::string UserConfig() { return *folder_ / "config"; }
+    // The child's $XDG_CONFIG_DIRS: one folder, without a preset unless a test puts one there.
+    static std::string SystemConfig() { return *folder_ / "system"; }
     static std::string PresetPath() { return *folder_ / "Vezuz.szp"; }
     static void WritePreset(const std::string& bytes) { folder_->Write("Vezuz.szp", bytes); }
 
-    static presettest::Report Run() {
+    static presettest::Report Run(const std::string& userConfig = UserConfig(),
+                                  const std::string& systemConfig = SystemConfig()) {
         presettest::Report report;
         std::string error;
         EXPECT_TRUE(presettest::RunReporter(program_, Start(), *folder_ / "report.txt", report,
-                                            error, UserConfig()))
+                                            error, userConfig, systemConfig))
             << error;
         return report;
     }
@@ -180,36 +184,91 @@ TEST_F(PresetBesideProgram, FoldersWithAnEditorsLineEndReachEveryTarget) {
     EXPECT_EQ(report.moduleFolder, folder_->path() + sys::kPathSeparator);
 }
 
-TEST_F(PresetBesideProgram, WithNoneBesideTheProgramTheUsersOwnIsRead) {
-    if (sys::GetUserPresetFolder().IsEmpty())
+// The preset is read from the first place that has one: beside the program, the user's own
+// folder ($XDG_CONFIG_HOME/orvane/, or the home's .config/orvane/), then orvane/ in each
+// folder of $XDG_CONFIG_DIRS in the list's order. Each place's preset names its place as the
+// copy destination. One that is there but cannot be read (a folder of the name) is not passed
+// over for another: nothing is applied.
+TEST_F(PresetBesideProgram, TheFirstPlaceThatHasOneIsRead) {
+    if (sys::GetPresetFolders().empty())
         GTEST_SKIP() << "this system keeps presets beside the program only";
-    const std::string own = UserConfig() + "/orvane";
-    fs::create_directories(own);
-    std::ofstream(own + "/Vezuz.szp", std::ios::binary) << "own *.gif owndest";
+    // B beside the program, U the user's own, H the home's .config, 1 and 2 two system-wide
+    // folders, R a relative folder "rel" of the child's current directory.
+    const std::string home = *folder_ / "home";
+    const std::map<char, std::pair<std::string, const char*>> places = {
+        {'B', {folder_->path(), "beside"}},
+        {'U', {UserConfig() + "/orvane", "user"}},
+        {'H', {home + "/.config/orvane", "home"}},
+        {'1', {*folder_ / "system1" + "/orvane", "system1"}},
+        {'2', {*folder_ / "system2" + "/orvane", "system2"}},
+        {'R', {Start() + "/rel/orvane", "relative"}},
+    };
     struct Where {
         const char* name;
-        void (*beside)();
-        const char* copyDest; // null: nothing applied
+        const char* readable;     // the places that hold a preset
+        const char* unreadable;   // the places that hold a folder of the preset's name
+        const char* userConfig;   // null: UserConfig()
+        const char* systemConfig; // "1" and "2" stand for the two folders
+        const char* readFrom;     // null: nothing applied
     };
     const Where cases[] = {
-        {"none beside: the user's own", [] {}, "owndest"},
-        {"one beside: that one", [] { WritePreset("work *.png dest"); }, "dest"},
-        // One that is there but cannot be read is not passed over for another.
-        {"an unreadable one beside: none", [] { fs::create_directory(PresetPath()); }, nullptr},
+        {"nowhere", "", "", nullptr, "1:2", nullptr},
+        {"beside only", "B", "", nullptr, "1:2", "beside"},
+        {"beside comes first", "BU12", "", nullptr, "1:2", "beside"},
+        {"the user's own before the system-wide", "U12", "", nullptr, "1:2", "user"},
+        {"the first system-wide folder listed", "12", "", nullptr, "1:2", "system1"},
+        {"the list's order decides", "12", "", nullptr, "2:1", "system2"},
+        {"none in the first system-wide folder", "2", "", nullptr, "1:2", "system2"},
+        {"empty entries are passed over", "2", "", nullptr, "::2:", "system2"},
+        {"a relative entry is ignored", "R2", "", nullptr, "rel:2", "system2"},
+        {"only a relative entry: none", "R", "", nullptr, "rel", nullptr},
+        {"a relative XDG_CONFIG_HOME: the home's .config", "RH2", "", "rel", "1:2", "home"},
+        {"an unreadable one beside is not passed over", "U12", "B", nullptr, "1:2", nullptr},
+        {"an unreadable user's one is not passed over", "12", "U", nullptr, "1:2", nullptr},
+        {"an unreadable first system-wide one is not passed over", "2", "1", nullptr, "1:2",
+         nullptr},
+        {"an unreadable one after the one read is not looked at", "1", "2", nullptr, "1:2",
+         "system1"},
+    };
+    auto clear = [&] {
+        for (const auto& [letter, place] : places) {
+            std::error_code error;
+            fs::remove_all(place.first + "/Vezuz.szp", error);
+        }
     };
     for (const Where& c : cases) {
         SCOPED_TRACE(c.name);
-        c.beside();
-        const presettest::Report report = Run();
-        if (c.copyDest == nullptr) {
+        clear();
+        for (const char* letter = c.readable; *letter != '\0'; ++letter) {
+            const auto& place = places.at(*letter);
+            fs::create_directories(place.first);
+            std::ofstream(place.first + "/Vezuz.szp", std::ios::binary)
+                << "work *.png " << place.second;
+        }
+        for (const char* letter = c.unreadable; *letter != '\0'; ++letter)
+            fs::create_directories(places.at(*letter).first + "/Vezuz.szp");
+        std::string systemConfig;
+        for (const char* at = c.systemConfig; *at != '\0'; ++at) {
+            if (*at == '1' || *at == '2')
+                systemConfig += *folder_ / (std::string("system") + *at);
+            else
+                systemConfig += *at;
+        }
+        presettest::Report report;
+        std::string error;
+        ASSERT_TRUE(presettest::RunReporter(
+            program_, Start(), *folder_ / "report.txt", report, error,
+            c.userConfig != nullptr ? c.userConfig : UserConfig(), systemConfig, home))
+            << error;
+        if (c.readFrom == nullptr) {
             ExpectNothingApplied(report);
         } else {
-            EXPECT_EQ(report.copyDest, c.copyDest);
-            EXPECT_EQ(report.extFilter, c.copyDest == std::string("dest") ? "*.png" : "*.gif");
+            EXPECT_EQ(report.copyDest, c.readFrom);
+            EXPECT_EQ(report.extFilter, "*.png");
+            EXPECT_EQ(report.directory, "work");
         }
-        TearDown();
     }
-    fs::remove_all(UserConfig());
+    clear();
 }
 
 TEST_F(PresetBesideProgram, AFileThatCannotBeReadAppliesNothing) {

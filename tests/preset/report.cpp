@@ -46,13 +46,19 @@ bool ReadReport(const std::string& path, Report& report) {
 
 bool RunReporter(const std::string& program, const std::string& folder,
                  const std::string& reportPath, Report& report, std::string& error,
-                 const std::string& userConfig) {
+                 const std::string& userConfig, const std::string& systemConfig,
+                 const std::string& home) {
     const std::string logPath = reportPath + ".log";
     std::remove(reportPath.c_str());
-    // The user's own preset folder is the test's, never the real one's of whoever runs it.
-    const int status = testsupport::RunProgram(
-        program, {"--gtest_filter=PresetChild.*"}, folder,
-        {{kReportVariable, reportPath}, {"XDG_CONFIG_HOME", userConfig}}, logPath);
+    // The preset folders are the test's, never the real ones of whoever runs it.
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {kReportVariable, reportPath},
+        {"XDG_CONFIG_HOME", userConfig},
+        {"XDG_CONFIG_DIRS", systemConfig}};
+    if (!home.empty())
+        environment.push_back({"HOME", home});
+    const int status = testsupport::RunProgram(program, {"--gtest_filter=PresetChild.*"}, folder,
+                                               environment, logPath);
     std::ostringstream why;
     if (status != 0)
         why << "the child " << program << " ended with status " << status;

@@ -26,10 +26,13 @@ extern const char kReportVariable[];
 
 // Runs the program's reporter test in the folder and reads what it wrote. On failure
 // returns false and says why in `error`, with the child's output.
-// The child's user configuration folder ($XDG_CONFIG_HOME on POSIX) is `userConfig`.
+// The child's user configuration folder ($XDG_CONFIG_HOME on POSIX) is `userConfig`, and
+// its list of system-wide ones ($XDG_CONFIG_DIRS) `systemConfig`; a `home` that is not empty
+// becomes its $HOME.
 bool RunReporter(const std::string& program, const std::string& folder,
                  const std::string& reportPath, Report& report, std::string& error,
-                 const std::string& userConfig);
+                 const std::string& userConfig, const std::string& systemConfig,
+                 const std::string& home = "");
 
 // Writes and reads the report file: each text as its length, a colon, its bytes and a line
 // feed, so that texts holding line ends or any other byte survive.

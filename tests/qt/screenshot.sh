@@ -40,7 +40,8 @@ if command -v icewm >/dev/null; then
 fi
 
 mkdir -p "$home/Photos"
-(cd "$home/Photos" && HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
+(cd "$home/Photos" && HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+    XDG_CONFIG_DIRS="$home/.config-dirs" QT_QPA_PLATFORM=xcb \
     QT_SCALE_FACTOR="$scale" exec "$build/orvane") >/dev/null 2>&1 &
 program=$!
 

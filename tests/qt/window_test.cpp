@@ -9,6 +9,7 @@
 #include "platform/toolkit/qt/qt.h"
 #include "support/child.h"
 #include "support/failure_message.h"
+#include "support/run_clock.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -61,8 +63,8 @@ void Settle() {
 }
 
 // Acts on the next modal window (file dialog, message box) as soon as it shows, from inside
-// the handler that opened it. With none within the time, the test fails and whatever shows
-// later is closed.
+// the handler that opened it. With none within a minute (6,000 ticks, longer on a loaded
+// machine, whose ticks come late), the test fails and whatever shows later is closed.
 class WhenModal {
 public:
     // `act` returns false for a window that is not the one it waits for.
@@ -71,7 +73,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal == nullptr || !modal->isVisible()) {
-                if (++m_waited > 1000) {
+                if (++m_waited > 6000) {
                     m_timer.stop();
                     ADD_FAILURE() << "no modal window showed";
                 }
@@ -100,7 +102,7 @@ protected:
         model::Open(dialog);
         theApp.m_pMainWnd = &dialog;
         window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window(), 60000));
         Settle();
     }
     void TearDown() override {
@@ -333,7 +335,8 @@ std::function<bool(QWidget*)> FillPicker(const std::string& typed, PickerSeen& s
         // The dialog reads its folder in the background and offers Open once the typed
         // names are found there.
         QPushButton* open = buttons->button(QDialogButtonBox::Open);
-        if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 5000)) {
+        // Up to a minute: the reading thread may wait long for a core on a loaded machine.
+        if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 60000)) {
             ADD_FAILURE() << "the file dialog did not offer to open " << typed;
             picker->reject();
             return true;
@@ -474,7 +477,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this, &seen, key] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr || !menu->isVisible()) {
-                if (++m_waited > 500)
+                if (++m_waited > 6000) // a minute, or more on a loaded machine
                     m_timer.stop();
                 return;
             }
@@ -538,7 +541,7 @@ TEST_F(Window, TheResultListsContextMenuUndoesTheLastRunByMouseMenuKeyAndShiftF1
                     QuestionSeen& question) {
         // Offscreen, nothing gives the window back its activation once a popup has gone.
         window()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window(), 60000));
         QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(8, 8));
         Settle();
         EXPECT_EQ(QApplication::focusWidget(), list) << way;
@@ -626,7 +629,8 @@ TEST_F(Window, TheResultListsContextMenuUndoesTheLastRunByMouseMenuKeyAndShiftF1
 }
 
 // A long run keeps the window painted: the bar and the count show values between the first
-// and the last while it goes.
+// and the last while it goes. The run's clock moves on a millisecond at each entry, so a paint
+// interval passes every hundred entries whatever the machine's speed.
 class ProgressSeen : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -644,7 +648,7 @@ public:
 
 TEST_F(Window, ALongRunPaintsTheBarAndTheCountAsItGoes) {
     testsupport::TempDir folder;
-    const int files = 8000;
+    const int files = 1000;
     Type(IDC_DIRECTORY, folder.path());
     Type(IDC_HEADER, "p");
     for (int i = 0; i < files; ++i) {
@@ -658,10 +662,13 @@ TEST_F(Window, ALongRunPaintsTheBarAndTheCountAsItGoes) {
     ProgressSeen seen;
     qtview::ControlOf(dialog, IDC_PROGRESS)->installEventFilter(&seen);
     qtview::ControlOf(dialog, IDC_RENAMED_COUNT)->installEventFilter(&seen);
-    Click(IDC_START_CHANGE);
+    {
+        const testsupport::SteppedRunClock clock(std::chrono::milliseconds(1));
+        Click(IDC_START_CHANGE);
+    }
     EXPECT_EQ(Shown(IDC_RENAMED_COUNT), std::to_string(files));
     EXPECT_EQ(folder.Files().size(), static_cast<size_t>(files));
-    EXPECT_TRUE(folder.Files().count("p0000.jpg") == 1 && folder.Files().count("p7999.jpg") == 1);
+    EXPECT_TRUE(folder.Files().count("p0000.jpg") == 1 && folder.Files().count("p0999.jpg") == 1);
     int between = 0;
     for (int value : seen.values)
         between += value > 0 && value < files;
@@ -933,7 +940,7 @@ TEST_F(Window, ARunDoesWhatTheAccessibilityInterfaceSet) {
     bool pressed = false;
     QObject::connect(start, &QPushButton::clicked, [&] { pressed = true; });
     PressAction(start);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed; }, 60000));
     Settle();
 
     // Copies under the typed header, the originals where they were.
@@ -1011,7 +1018,7 @@ TEST_F(Window, APressDuringARunWaitsUntilTheRunHasReturned) {
         if (log.size() == 2) {
             pressed = false;
             PressAction(start);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return pressed; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pressed; }, 60000));
         }
         return false;
     });
@@ -1096,13 +1103,13 @@ int CloseChild(int argc, char** argv, const std::string& kind) {
         QWidget* window =
             main != nullptr ? qtview::WindowOf(*static_cast<CDialog*>(main)) : nullptr;
         if (window == nullptr || !window->isVisible()) {
-            if (++waited > 500)
+            if (++waited > 3000) // a minute, or more on a loaded machine
                 std::printf("no window\n"), std::fflush(stdout), std::_Exit(3);
             return;
         }
         poll.stop();
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!QTest::qWaitForWindowActive(window, 60000))
             std::printf("not active\n");
         if (kind == "window-manager-with-entries") {
             for (int id : {IDC_SELECTED_LIST, IDC_RENAMED_LIST})

@@ -2,9 +2,11 @@
 // drawn again (its redraw on, invalidated) and holds exactly what the run leaves in it, and the
 // result list is drawn before the failure message stands.
 #include "run_fixture.h"
+#include "support/run_clock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -123,6 +125,51 @@ TEST(RunDisplay, EveryControlIsDrawnAndHoldsWhatTheRunLeaves) {
             ExpectDrawn(s, "after the run");
             EXPECT_EQ(EveryControl(s), expected);
         }
+    }
+}
+
+// While it runs, the count and the bar are painted each time a paint interval of the run's
+// clock has passed since the last paint, and not in between; the result list only at the end.
+// The test drives the clock, so the paints fall on the same entries on any machine.
+TEST(RunDisplay, TheCountAndTheBarArePaintedOncePerPaintInterval) {
+    using std::chrono::milliseconds;
+    const struct {
+        milliseconds step; // how far the clock moves at each read
+        int files;
+        int paintsDuring;
+    } cases[] = {
+        {milliseconds(0), 5, 0},    // the clock stands: painted at the end alone
+        {milliseconds(25), 10, 2},  // after entries 4 and 8
+        {milliseconds(99), 6, 3},   // after entries 2, 4 and 6: each paint waits a whole interval
+        {milliseconds(100), 5, 5},  // after every entry
+        {milliseconds(1000), 3, 3}, // a slow machine: after every entry, no more
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.step.count()) + " ms a read, " + std::to_string(c.files) +
+                     " files");
+        Session s;
+        std::vector<std::string> names;
+        for (int i = 0; i < c.files; ++i)
+            names.push_back("p" + std::to_string(i) + ".jpg");
+        s.Make(names);
+        s.Select(names);
+        s.Set(IDC_HEADER, "trip");
+        const model::Window& count = *model::Find(s.dialog, IDC_RENAMED_COUNT);
+        const model::Window& list = *model::Find(s.dialog, IDC_RENAMED_LIST);
+        const int countBefore = count.updates;
+        const int barBefore = s.Bar().updates;
+        const int listBefore = list.updates;
+
+        const testsupport::SteppedRunClock clock(c.step);
+        s.Start();
+
+        EXPECT_EQ(testsupport::SteppedRunClock::reads(), c.files + 1)
+            << "the clock is read as the run starts and after each entry";
+        EXPECT_EQ(count.updates - countBefore, c.paintsDuring + 1);
+        EXPECT_EQ(s.Bar().updates - barBefore, c.paintsDuring + 1);
+        EXPECT_EQ(list.updates - listBefore, 1);
+        EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), std::to_string(c.files));
+        EXPECT_EQ(s.Bar().pos, c.files);
     }
 }
 

@@ -1,19 +1,21 @@
 // The rename run against the world outside it, on POSIX: another writer creating files under
 // the names the run is about to give, and a copy destination that runs out of room half-way
 // through a file.
+#include "rename/run_display.h"
 #include "run_fixture.h"
 #include "support/child.h"
 #include "support/photo.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
@@ -49,12 +51,36 @@ bool CreateNew(const std::string& path, const std::string& content) {
     return written;
 }
 
+// Where the run meets the other writer: the run's display reads its clock as the run starts
+// and after each entry, so each read stands just before the next rename. The test's clock
+// tells the writer which entry the run is about to rename, and at one chosen entry holds the
+// run there until the writer has taken that entry's new name.
+struct Meeting {
+    std::mutex lock;
+    std::condition_variable changed;
+    int next = -1;   // the entry the run renames next, as of its last clock read
+    int holdAt = -1; // the run waits before this entry until the writer has taken its name
+    bool heldTaken = false;
+    bool runEnded = false;
+};
+Meeting* g_meeting = nullptr;
+
+RunDisplay::Clock::time_point MeetingClock() {
+    Meeting& m = *g_meeting;
+    std::unique_lock<std::mutex> hold(m.lock);
+    ++m.next;
+    m.changed.notify_all();
+    if (m.next == m.holdAt)
+        m.changed.wait(hold, [&] { return m.heldTaken; });
+    return RunDisplay::Clock::now();
+}
+
 // While the run renames f0000.dat, f0001.dat, ... to n0000.jpg, n0001.jpg, ..., a second
-// thread watches it and, as soon as entry k is done, tries to create the next new name
-// itself, after a short random pause so that either side may win. It also holds the last
-// name from the start, so the run meets at least one collision. Whatever the interleaving,
-// no file the other writer made is replaced or lost, the run stops at the first name the
-// other writer took, and every file renamed before that bears its own content.
+// thread tries to create, under the new names, each entry's name as the run is about to give
+// it, after a short random pause, so that either side may win; at one chosen entry the run
+// waits for it, so that the writer takes that name first in every round. Whatever the
+// interleaving, no file the other writer made is replaced or lost, the run stops at the first
+// name the other writer took, and every file renamed before that bears its own content.
 TEST(RaceWithAnotherWriter, NothingIsReplacedAndTheRunStopsAtTheFirstTakenName) {
     const int count = 600;
     std::mt19937 random(20261218);
@@ -71,8 +97,13 @@ TEST(RaceWithAnotherWriter, NothingIsReplacedAndTheRunStopsAtTheFirstTakenName) 
         s.Select(oldNames);
         s.Set(IDC_HEADER, "n");
 
+        Meeting meeting;
+        // The first entry, the last, and anywhere between.
+        meeting.holdAt = round == 0   ? 0
+                         : round == 1 ? count - 1
+                                      : static_cast<int>(random() % count);
+        SCOPED_TRACE("held at entry " + std::to_string(meeting.holdAt));
         const unsigned seed = random();
-        std::atomic<bool> runEnded{false};
         std::set<int> taken;
         std::thread writer([&] {
             std::mt19937 pauses(seed);
@@ -80,25 +111,45 @@ TEST(RaceWithAnotherWriter, NothingIsReplacedAndTheRunStopsAtTheFirstTakenName) 
                 if (CreateNew(s.Path(newNames[i]), "other writer's " + newNames[i]))
                     taken.insert(i);
             };
-            take(count - 1);
-            for (int k = 0; k + 1 < count - 1 && !runEnded; ++k) {
-                while (!runEnded && access(s.Path(oldNames[k]).c_str(), F_OK) == 0) {
+            std::unique_lock<std::mutex> hold(meeting.lock);
+            for (int seen = -1;;) {
+                meeting.changed.wait(hold,
+                                     [&] { return meeting.next != seen || meeting.runEnded; });
+                if (meeting.next == seen)
+                    break; // the run has ended
+                seen = meeting.next;
+                if (seen >= count)
+                    continue;
+                if (seen == meeting.holdAt) {
+                    take(seen);
+                    meeting.heldTaken = true;
+                    meeting.changed.notify_all();
+                    continue;
                 }
-                if (runEnded)
-                    break;
+                hold.unlock();
                 const auto until =
                     std::chrono::steady_clock::now() + std::chrono::microseconds(pauses() % 40);
                 while (std::chrono::steady_clock::now() < until) {
                 }
-                take(k + 1);
+                take(seen);
+                hold.lock();
             }
         });
+        g_meeting = &meeting;
+        RunDisplay::SetClock(&MeetingClock);
         s.Start();
-        runEnded = true;
+        RunDisplay::SetClock(nullptr);
+        {
+            const std::lock_guard<std::mutex> hold(meeting.lock);
+            meeting.runEnded = true;
+            meeting.changed.notify_all();
+        }
         writer.join();
+        g_meeting = nullptr;
 
         ASSERT_FALSE(taken.empty());
         const int first = *taken.begin();
+        EXPECT_LE(first, meeting.holdAt);
         Files expected;
         for (int i = 0; i < count; ++i) {
             if (taken.count(i))

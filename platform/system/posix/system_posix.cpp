@@ -9,6 +9,7 @@
 #include <cstring>
 #include <langinfo.h>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -102,30 +103,53 @@ uint32_t GetModuleFileNameA(void*, char* buffer, uint32_t size) {
     return whole < size ? static_cast<uint32_t>(whole) : size;
 }
 
-CString GetUserPresetFolder() {
+namespace {
+
+// The folder's orvane/ subfolder, with its separator.
+CString OrvaneFolderIn(const char* folder) {
+    CString result = folder;
+    if (result.Right(1) != "/")
+        result += "/";
+    result += "orvane/";
+    return result;
+}
+
+} // namespace
+
+std::vector<CString> GetPresetFolders() {
+    std::vector<CString> folders;
     // A relative XDG_CONFIG_HOME is to be ignored, as an unset one; without a home there is
-    // no such folder.
-    CString base;
+    // no folder of the user's own.
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/') {
-        base = config;
+        folders.push_back(OrvaneFolderIn(config));
     } else {
         const char* home = std::getenv("HOME");
         if (home == nullptr || home[0] != '/') {
             const struct passwd* entry = getpwuid(geteuid());
             home = entry != nullptr ? entry->pw_dir : nullptr;
         }
-        if (home == nullptr || home[0] != '/')
-            return CString();
-        base = home;
-        if (base.Right(1) != "/")
-            base += "/";
-        base += ".config";
+        if (home != nullptr && home[0] == '/') {
+            CString base = home;
+            if (base.Right(1) != "/")
+                base += "/";
+            base += ".config";
+            folders.push_back(OrvaneFolderIn(base));
+        }
     }
-    if (base.Right(1) != "/")
-        base += "/";
-    base += "orvane/";
-    return base;
+    // Unset or empty, the list is /etc/xdg; otherwise its absolute entries, in order.
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    const std::string list = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";
+    for (size_t at = 0; at <= list.size();) {
+        size_t end = list.find(':', at);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string entry = list.substr(at, end - at);
+        if (!entry.empty() && entry[0] == '/')
+            folders.push_back(OrvaneFolderIn(entry.c_str()));
+        at = end + 1;
+    }
+    return folders;
 }
 
 int _mkdir(const char* folder) { return folder != nullptr && mkdir(folder, 0777) == 0 ? 0 : -1; }

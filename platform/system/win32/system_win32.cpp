@@ -61,7 +61,7 @@ uint32_t GetModuleFileNameA(void* module, char* buffer, uint32_t size) {
     return length;
 }
 
-CString GetUserPresetFolder() { return CString(); }
+std::vector<CString> GetPresetFolders() { return {}; }
 
 int _mkdir(const char* folder) { return folder != nullptr ? ::_mkdir(folder) : -1; }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr DWORD kTimeoutMs = 20000;
+constexpr DWORD kTimeoutMs = e2e::kWaitMs;
 const char kPresetName[] = "Vezuz.szp";
 // The dialog's own defaults, which a preset that is not read leaves in place.
 const char kDefaultFilter[] = "*.jpg;*jpeg;*.jpe";
@@ -42,7 +42,7 @@ void ExpectText(const e2e::Session& session, int id, const std::string& expected
 void CloseAndExpectExit(e2e::Session& session) {
     session.Post(session.Dialog(), WM_CLOSE);
     DWORD status = 0;
-    const bool ended = session.WaitForExit(15000, &status);
+    const bool ended = session.WaitForExit(e2e::kWaitMs, &status);
     EXPECT(ended && status == 0, (ended ? "exit status " : "still running, status ") << status);
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr DWORD kExitTimeoutMs = 15000;
+constexpr DWORD kExitTimeoutMs = e2e::kWaitMs;
 
 // The process ends by itself with status 0 after the action.
 void ExpectCleanExit(e2e::Session& session) {
@@ -125,13 +125,14 @@ E2E_FLOW(keys_do_nothing_at_dialog_level) {
 
     HWND header = session.Item(IDC_HEADER);
     session.MouseClick(IDC_HEADER);
-    REQUIRE(e2e::WaitUntil([&] { return session.Focus() == header; }, 5000),
+    REQUIRE(e2e::WaitUntil([&] { return session.Focus() == header; }, e2e::kWaitMs),
             "a click does not give the header field the focus");
     session.BringToForeground();
     for (WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN), WORD(VK_TAB), WORD('X')})
         session.PressKey(key);
     // The letter typed last shows that the keys before it have been handled, in the field.
-    const bool typed = e2e::WaitUntil([&] { return session.Text(IDC_HEADER) == "x"; }, 5000);
+    const bool typed =
+        e2e::WaitUntil([&] { return session.Text(IDC_HEADER) == "x"; }, e2e::kWaitMs);
     EXPECT(typed, "the header field shows " << e2e::Quote(session.Text(IDC_HEADER)));
     ExpectStillOpen(session, "Escape, Enter and Tab in an edit");
     EXPECT(session.Focus() == header, "the focus moved to " << GetDlgCtrlID(session.Focus()));

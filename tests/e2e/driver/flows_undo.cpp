@@ -16,7 +16,7 @@ using testsupport::UndoQuestion;
 
 namespace {
 
-constexpr DWORD kMenuTimeoutMs = 10000;
+constexpr DWORD kMenuTimeoutMs = e2e::kWaitMs;
 // How long a greyed item is given to show a box that it must not show.
 constexpr DWORD kNoBoxMs = 1500;
 
@@ -80,8 +80,9 @@ const char* Name(Route route) {
 }
 
 // Opens the menu by the route and presses the item's mnemonic, U. Gives the box that opened,
-// or null; with none the menu is closed again with Escape.
-HWND ChooseUndo(e2e::Session& session, Route route) {
+// or null; with none the menu is closed again with Escape. A box that is expected is waited for
+// as long as a loaded machine needs; one that must not come, for kNoBoxMs.
+HWND ChooseUndo(e2e::Session& session, Route route, bool boxExpected) {
     session.BringToForeground();
     if (route != Route::SystemMenu) {
         session.MouseClick(IDC_RENAMED_LIST);
@@ -113,11 +114,11 @@ HWND ChooseUndo(e2e::Session& session, Route route) {
     HWND menu = WaitForMenu(session);
     REQUIRE(menu != nullptr, "no menu opened by the " << Name(route));
     session.PressKey('U');
-    HWND box = session.WaitForMessageBox(kNoBoxMs);
+    HWND box = session.WaitForMessageBox(boxExpected ? e2e::kWaitMs : kNoBoxMs);
     if (box == nullptr) {
         for (int i = 0; i < 3 && OpenMenu(session) != nullptr; ++i) {
             session.PressKey(VK_ESCAPE);
-            e2e::WaitUntil([&] { return OpenMenu(session) == nullptr; }, 2000);
+            e2e::WaitUntil([&] { return OpenMenu(session) == nullptr; }, kMenuTimeoutMs);
         }
         EXPECT(OpenMenu(session) == nullptr, "the " << Name(route) << "'s menu stays open");
     }
@@ -141,7 +142,7 @@ E2E_FLOW(undo_through_the_system_menu_and_the_context_menu) {
 
     // Before any run both menus hold the item greyed.
     for (Route route : {Route::SystemMenu, Route::MenuKey}) {
-        HWND box = ChooseUndo(session, route);
+        HWND box = ChooseUndo(session, route, false);
         EXPECT(box == nullptr, "a box before any run, by the "
                                    << Name(route) << ": "
                                    << e2e::Quote(session.MessageBoxText(box)));
@@ -159,7 +160,7 @@ E2E_FLOW(undo_through_the_system_menu_and_the_context_menu) {
     REQUIRE(ran, "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
 
     // The system menu's item asks first; No is the default and changes nothing.
-    HWND box = ChooseUndo(session, Route::SystemMenu);
+    HWND box = ChooseUndo(session, Route::SystemMenu, true);
     REQUIRE(box != nullptr, "the system menu's item showed no question");
     EXPECT(session.MessageBoxText(box) == UndoQuestion(3, folder),
            "question " << e2e::Quote(session.MessageBoxText(box)));
@@ -173,7 +174,7 @@ E2E_FLOW(undo_through_the_system_menu_and_the_context_menu) {
            "result list " << session.ListCount(IDC_RENAMED_LIST));
 
     // The context menu, by the menu key: Yes renames every file back.
-    box = ChooseUndo(session, Route::MenuKey);
+    box = ChooseUndo(session, Route::MenuKey, true);
     REQUIRE(box != nullptr, "the context menu's item showed no question");
     EXPECT(session.MessageBoxText(box) == UndoQuestion(3, folder),
            "question " << e2e::Quote(session.MessageBoxText(box)));
@@ -196,7 +197,7 @@ E2E_FLOW(undo_through_the_system_menu_and_the_context_menu) {
 
     // Nothing left to undo: every route finds the item greyed.
     for (Route route : {Route::SystemMenu, Route::MenuKey, Route::ShiftF10, Route::RightClick}) {
-        box = ChooseUndo(session, route);
+        box = ChooseUndo(session, route, false);
         EXPECT(box == nullptr, "a box after the undo, by the "
                                    << Name(route) << ": "
                                    << e2e::Quote(session.MessageBoxText(box)));
@@ -215,7 +216,7 @@ E2E_FLOW(undo_through_the_system_menu_and_the_context_menu) {
                                       e2e::kPickerTimeoutMs);
     REQUIRE(again, "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
     for (Route route : {Route::ShiftF10, Route::RightClick}) {
-        box = ChooseUndo(session, route);
+        box = ChooseUndo(session, route, true);
         EXPECT(box != nullptr, "no question by the " << Name(route));
         if (box != nullptr)
             Answer(session, box, IDNO);
@@ -224,7 +225,7 @@ E2E_FLOW(undo_through_the_system_menu_and_the_context_menu) {
 
     session.Post(session.Dialog(), WM_CLOSE);
     DWORD status = 0;
-    EXPECT(session.WaitForExit(15000, &status) && status == 0, "exit status " << status);
+    EXPECT(session.WaitForExit(e2e::kWaitMs, &status) && status == 0, "exit status " << status);
 }
 
 // For the screenshots of the menus: the system menu before any run (the item greyed), then
@@ -260,7 +261,7 @@ E2E_TOOL(undo_menus_for_screenshot) {
                        120000);
         for (int i = 0; i < 3 && OpenMenu(session) != nullptr; ++i) {
             session.PressKey(VK_ESCAPE);
-            e2e::WaitUntil([&] { return OpenMenu(session) == nullptr; }, 2000);
+            e2e::WaitUntil([&] { return OpenMenu(session) == nullptr; }, kMenuTimeoutMs);
         }
     };
 

@@ -7,8 +7,8 @@ namespace {
 
 constexpr UINT kCodePage = 932;
 // Long enough for a slow first start of Wine, short enough to fail a hung flow in time.
-constexpr DWORD kStartTimeoutMs = 60000;
-constexpr DWORD kReplyTimeoutMs = 20000;
+constexpr DWORD kStartTimeoutMs = 120000;
+constexpr DWORD kReplyTimeoutMs = kWaitMs;
 
 bool g_failed = false;
 
@@ -269,7 +269,7 @@ void Session::DismissMessageBox(HWND box) {
 
 void Session::BringToForeground() {
     SetForegroundWindow(m_dialog);
-    const bool front = WaitUntil([&] { return GetForegroundWindow() == m_dialog; }, 5000);
+    const bool front = WaitUntil([&] { return GetForegroundWindow() == m_dialog; }, kWaitMs);
     REQUIRE(front, "the dialog did not come to the foreground");
 }
 

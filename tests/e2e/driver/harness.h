@@ -16,6 +16,12 @@
 
 namespace e2e {
 
+// How long a flow waits for what the program does in answer to it (a window shown, a focus, a
+// text, an answer to a message, its end) before calling it a failure: what a machine with
+// every core busy needs, far under the flow's own time limit. Waiting ends as soon as the
+// answer is there, so a longer wait costs nothing when all is well.
+constexpr DWORD kWaitMs = 60000;
+
 // Raised by Require: the flow cannot go on.
 struct FlowAborted {
     std::string what;

@@ -8,7 +8,7 @@
 
 namespace e2e {
 
-constexpr DWORD kPickerTimeoutMs = 20000;
+constexpr DWORD kPickerTimeoutMs = kWaitMs;
 // The picker's file-name box and its file-type list.
 constexpr int kPickerFileName = 0x480;
 constexpr int kPickerFileTypes = 0x470;

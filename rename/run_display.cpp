@@ -1,0 +1,63 @@
+#include "rename/run_display.h"
+
+#include "platform/system.h"
+
+#include <cstddef>
+
+namespace {
+
+// The renamed count as decimal text.
+constexpr size_t kCountTextBytes = 20;
+
+RunDisplay::ClockReader g_clock = nullptr;
+
+} // namespace
+
+void RunDisplay::SetClock(ClockReader reader) { g_clock = reader; }
+
+RunDisplay::Clock::time_point RunDisplay::Now() { return g_clock ? g_clock() : Clock::now(); }
+
+RunDisplay::RunDisplay(CListBox& list, CWnd& count, CProgressCtrl& bar)
+    : m_list(list), m_count(count), m_bar(bar), m_lastPaint(Now()) {
+    m_list.SetRedraw(FALSE);
+    m_count.SetRedraw(FALSE);
+    m_bar.SetRedraw(FALSE);
+}
+
+void RunDisplay::EntryDone(int finished) {
+    m_finished = finished;
+    const Clock::time_point now = Now();
+    if (now - m_lastPaint < kPaintInterval)
+        return;
+    m_lastPaint = now;
+    ShowCount();
+    PaintNow(m_count);
+    PaintNow(m_bar);
+    m_count.SetRedraw(FALSE);
+    m_bar.SetRedraw(FALSE);
+}
+
+void RunDisplay::Finish() {
+    if (m_done)
+        return;
+    m_done = true;
+    ShowCount();
+    PaintNow(m_list);
+    PaintNow(m_count);
+    PaintNow(m_bar);
+}
+
+void RunDisplay::ShowCount() {
+    if (m_finished == m_shown)
+        return;
+    m_shown = m_finished;
+    char countText[kCountTextBytes];
+    sys::_itoa_s(m_finished, countText, sizeof(countText), 10);
+    m_count.SetWindowText(countText);
+}
+
+void RunDisplay::PaintNow(CWnd& control) {
+    control.SetRedraw(TRUE);
+    control.Invalidate();
+    control.UpdateWindow();
+}

@@ -1,0 +1,54 @@
+// How the "Start Change" run shows its progress: the result list, the renamed count and the
+// bar.
+#pragma once
+
+#include "platform/toolkit.h"
+
+#include <chrono>
+
+// Painting during the run: only how often the controls paint is decided here. A visible list
+// box repaints on every insertion and the bar on every step (Wine paints both at once, where
+// Windows waits for the next dispatch for the list), and every new text of the count field is
+// laid out anew (under Wine that alone costs about what a rename costs). So the result list,
+// the count and the bar do not redraw while the loop runs; the count and the bar are painted
+// ten times a second so that they keep moving, and all three are drawn whole before the
+// failure message and at the end. The count field gets its text whenever it is painted: the
+// run dispatches no message in between, so no one can see or read it at any other moment, and
+// at every moment it can be seen it shows the entries finished so far.
+class RunDisplay {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kPaintInterval{100};
+    // Where the display reads the time. A test sets its own clock so that the paints come at
+    // the pace it drives, whatever the machine's speed; null (the start) is the steady clock.
+    using ClockReader = Clock::time_point (*)();
+    static void SetClock(ClockReader reader);
+
+    RunDisplay(CListBox& list, CWnd& count, CProgressCtrl& bar);
+    ~RunDisplay() { Finish(); }
+    RunDisplay(const RunDisplay&) = delete;
+    RunDisplay& operator=(const RunDisplay&) = delete;
+
+    // After each finished entry, with the count of entries finished in this run (the bar has
+    // stepped already): the count and the bar are painted once the last paint is old enough.
+    void EntryDone(int finished);
+
+    // The count shown, redraw on again and every control painted with what it holds; later
+    // calls change nothing.
+    // Deliberate: a run that finished no entry leaves the count's text as it was, an earlier
+    // run's or empty; the run never clears it.
+    void Finish();
+
+private:
+    static Clock::time_point Now();
+    void ShowCount();
+    static void PaintNow(CWnd& control);
+
+    CListBox& m_list;
+    CWnd& m_count;
+    CProgressCtrl& m_bar;
+    Clock::time_point m_lastPaint;
+    int m_finished = 0;
+    int m_shown = 0;
+    bool m_done = false;
+};
