@@ -36,7 +36,7 @@ fi
 
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep "install ok installed" >/dev/null; then
         missing+=("$package")
     fi
 done
@@ -52,7 +52,7 @@ if [ "${1:-}" = "--run" ]; then
     exit 0
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+if ! locale -a 2>/dev/null | grep -i '^ja_JP\.utf-\?8$' >/dev/null; then
     echo "Generating the ja_JP.UTF-8 locale"
     if ! grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
         echo 'ja_JP.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
@@ -63,10 +63,10 @@ fi
 # A Shift JIS locale, so that the double-byte rules (a second byte equal to "\" or "|") are
 # tried on Linux too. localedef warns that Shift JIS is not ASCII-compatible and exits with 1
 # although the locale is complete: whether it is listed afterwards is what counts.
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.sjis$'; then
+if ! locale -a 2>/dev/null | grep -i '^ja_JP\.sjis$' >/dev/null; then
     echo "Generating the ja_JP.SJIS locale"
     as_root localedef -c -f SHIFT_JIS -i ja_JP ja_JP.SJIS >/dev/null 2>&1 || true
-    if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.sjis$'; then
+    if ! locale -a 2>/dev/null | grep -i '^ja_JP\.sjis$' >/dev/null; then
         echo "cannot generate the ja_JP.SJIS locale" >&2
         exit 1
     fi

@@ -19,6 +19,8 @@
 # (as CI does) or with sudo; the package is removed again however the check ends. Writes the
 # installed window's screenshot and the validators' output to build/packages/.
 set -euo pipefail
+# No "grep -q" at the end of a pipe here: it stops reading at the first match, and under
+# pipefail the writer's broken pipe then fails the test, more often the fewer cores there are.
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 . "$root/scripts/lib/root.sh"

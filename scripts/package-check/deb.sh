@@ -67,7 +67,7 @@ check_deb() {
         man --warnings -E UTF-8 -l -Tutf8 -Z "$work/deb/usr/share/man/man1/orvane.1.gz" 2>&1 >/dev/null)
     [ -z "$manwarnings" ] && pass "the manual page formats without warnings" || fail "man: $manwarnings"
     # The installed program is in /usr/bin, where no user puts a preset.
-    if zcat "$work/deb/usr/share/man/man1/orvane.1.gz" | grep -q '/usr/bin/Vezuz'; then
+    if zcat "$work/deb/usr/share/man/man1/orvane.1.gz" | grep '/usr/bin/Vezuz' >/dev/null; then
         fail "the manual page tells users to put a preset into /usr/bin"
     else
         pass "the manual page sends no preset to /usr/bin"

@@ -131,7 +131,7 @@ check_installed() {
         fi
     done <"$work/files"
     [ "$left" -eq 0 ] && pass "apt-get remove left none of the $(wc -l <"$work/files") paths behind"
-    dpkg-query -W -f='${Status}\n' orvane 2>/dev/null | grep -q "ok installed" &&
+    dpkg-query -W -f='${Status}\n' orvane 2>/dev/null | grep "ok installed" >/dev/null &&
         fail "the package is still installed"
     cleanup_installed
     exec 7>&-
@@ -143,7 +143,7 @@ start_unpacked() {
     local unpacked="$work/unpacked"
     rm -rf "$unpacked"
     dpkg-deb -x "$deb" "$unpacked"
-    if ldd "$unpacked/usr/bin/orvane" | grep -q 'not found'; then
+    if ldd "$unpacked/usr/bin/orvane" | grep 'not found' >/dev/null; then
         echo "SKIPPED: starting the unpacked program: this machine lacks libraries it needs"
         return
     fi

@@ -17,12 +17,12 @@ check_zip() {
     else
         fail "the ZIP's LICENSE differs from LICENSE"
     fi
-    if strings -el "$work/zip/orvane.exe" | grep -qx "$version"; then
+    if strings -el "$work/zip/orvane.exe" | grep -x "$version" >/dev/null; then
         pass "the orvane.exe from the ZIP carries version $version in its version resource"
     else
         fail "the orvane.exe from the ZIP does not carry version $version"
     fi
-    if strings "$work/zip/orvane.exe" | grep -q "assemblyIdentity type=\"win32\" name=\"Orvane.Orvane\" version=\"$version\""; then
+    if strings "$work/zip/orvane.exe" | grep "assemblyIdentity type=\"win32\" name=\"Orvane.Orvane\" version=\"$version\"" >/dev/null; then
         pass "its manifest carries version $version"
     else
         fail "the manifest of the orvane.exe from the ZIP does not carry version $version"

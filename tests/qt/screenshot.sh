@@ -47,7 +47,7 @@ program=$!
 
 # The window is there when the window manager knows it by its title.
 for _ in $(seq 100); do
-    if xwininfo -root -tree 2>/dev/null | grep -q '"Orvane Ver'; then break; fi
+    if xwininfo -root -tree 2>/dev/null | grep '"Orvane Ver' >/dev/null; then break; fi
     sleep 0.1
 done
 sleep 1
