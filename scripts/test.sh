@@ -19,6 +19,9 @@ cmake --workflow --preset linux-debug
 cmake --workflow --preset linux-release
 cmake --workflow --preset linux-qt
 cmake --workflow --preset windows
+# The backend table in docs/CONTRIBUTING.md says what each toolkit library defines: checked
+# against the three libraries just built, so that it cannot drift from them.
+scripts/backend-table.sh --check
 scripts/package-check.sh
 if [ -x scripts/fuzz.sh ]; then
     scripts/fuzz.sh "${ORVANE_FUZZ_SECONDS:-60}"
