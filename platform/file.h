@@ -6,7 +6,7 @@
 //
 // What a backend must provide: the constructor, GetLength, Read and Close over the system's
 // own file handle, a file opened for reading shared with nobody (a file another process holds
-// is refused as busy); the native rename of platform/file_services.h, which refuses to replace
+// is refused as busy); the native rename of platform/system/native.h, which refuses to replace
 // an existing file through the system call itself, never by a look before the act; and
 // CFileException::OsErrorToException, its table from the system's error codes to the causes
 // below.

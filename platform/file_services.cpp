@@ -1,6 +1,6 @@
 // The rename run's two file services, the same on every system: the checks of their arguments
-// are made here once, and the backend (platform/file_services.h) does the native operation.
-#include "platform/file_services.h"
+// are made here once, and the backend (platform/system/native.h) does the native operation.
+#include "platform/system/native.h"
 
 #include "platform/file.h"
 #include "platform/system.h"

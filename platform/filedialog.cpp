@@ -3,7 +3,7 @@
 // window differs between backends (backend::RunFilePicker).
 #include "platform/filedialog.h"
 
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 #include "platform/system.h"
 
 #include <cstring>

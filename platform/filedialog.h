@@ -1,5 +1,6 @@
 // The toolkit's file picker, CFileDialog, in open mode with multi-selection. Toolkit axis,
-// shared: a backend provides only the picker's window, for the contract of platform/picker.h.
+// shared: a backend provides only the picker's window, for the contract of
+// platform/toolkit/picker.h.
 //
 // The picker's own window belongs to the backend (backend::RunFilePicker): the Common Item
 // Dialog on Windows, a scripted picker on the model backend. Everything around it is shared:
@@ -17,7 +18,7 @@
 #pragma once
 
 #include "platform/cstring.h"
-#include "platform/picker.h"
+#include "platform/toolkit/picker.h"
 #include "platform/toolkit.h"
 #include "platform/types.h"
 

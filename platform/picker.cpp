@@ -1,6 +1,6 @@
-// The picker's path and name-box rules (platform/picker.h), shared by CFileDialog and the
+// The picker's path and name-box rules (platform/toolkit/picker.h), shared by CFileDialog and the
 // backends' pickers.
-#include "platform/picker.h"
+#include "platform/toolkit/picker.h"
 
 #include "platform/system.h"
 

@@ -9,7 +9,7 @@
 // machine and user names, the current directory and the executable's path with the size and
 // result conventions below; the preset folders; the process's start
 // (BeginProcess); folder creation; and the native copy behind CopyFileA
-// (platform/file_services.h: CopyFileA itself is shared, and checks its arguments once before
+// (platform/system/native.h: CopyFileA itself is shared, and checks its arguments once before
 // the backend is asked). Two entries belong to the toolkit backend instead, because what they
 // do depends on it: exit (the model reports the end to the test) and InitCommonControlsEx.
 //

@@ -2,7 +2,7 @@
 // texts and messages through the backend, data exchange and the application's start.
 #include "platform/toolkit.h"
 
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 
 #include <cstring>
 

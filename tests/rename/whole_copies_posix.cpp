@@ -4,7 +4,7 @@
 // system with neither a no-replace rename nor hard links (FAT or exFAT over FUSE, as camera
 // cards are mounted) every file is renamed or copied and an existing name is still never
 // replaced.
-#include "platform/file_services.h"
+#include "platform/system/native.h"
 #include "run_fixture.h"
 #include "support/child.h"
 #include "support/photo.h"

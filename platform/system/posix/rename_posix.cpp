@@ -4,7 +4,7 @@
 // The refusal to replace always comes from the system call itself (renameat2 with
 // RENAME_NOREPLACE, link, open with O_EXCL), never from a look before the act: a file that
 // another process creates under the new name at the same moment survives.
-#include "platform/file_services.h"
+#include "platform/system/native.h"
 #include "platform/system.h"
 
 #include <algorithm>

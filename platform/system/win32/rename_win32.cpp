@@ -2,7 +2,7 @@
 // never replaces one and never leaves half a file behind.
 #include "platform/system/win32/win32.h"
 
-#include "platform/file_services.h"
+#include "platform/system/native.h"
 #include "platform/system.h"
 
 #include <string>

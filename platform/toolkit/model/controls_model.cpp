@@ -4,7 +4,7 @@
 // file of its own: session_model.cpp here, platform/toolkit/qt/ for the desktop view.
 #include "platform/toolkit/model/model.h"
 
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 #include "platform/dialog_template.h"
 #include "platform/toolkit.h"
 

@@ -2,7 +2,7 @@
 // headless tests choose their locale themselves, and the lead-byte rule follows it (their
 // Shift JIS cases need that). The end is reported to the test that drove the dialog there, so
 // that it can check the status and go on (model::ProcessExit).
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 #include "platform/system.h"
 #include "platform/toolkit/model/model.h"
 

@@ -1,8 +1,8 @@
 // The model backend's file picker: no window, the answers a test queued (see model.h).
 // The shared picker code (platform/filedialog.cpp) writes the answer into the selection
 // buffer exactly as it does for the system's picker.
-#include "platform/backend.h"
-#include "platform/picker.h"
+#include "platform/toolkit/backend.h"
+#include "platform/toolkit/picker.h"
 #include "platform/toolkit/model/model.h"
 #include "platform/system.h"
 

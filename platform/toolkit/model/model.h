@@ -1,7 +1,7 @@
 // The model toolkit backend (toolkit axis, platform/toolkit/model/): in-memory windows and
 // controls with the semantics the program relies on from the real ones, for headless tests
-// of the dialog's handlers in one process. It provides the operations of platform/backend.h;
-// this header is what tests use to drive and inspect it.
+// of the dialog's handlers in one process. It provides the operations of
+// platform/toolkit/backend.h; this header is what tests use to drive and inspect it.
 //
 // What it supports: dialogs built from the generated template table; edits, static texts,
 // buttons and automatic checkboxes (BM_CLICK flips the mark, then BN_CLICKED reaches the
@@ -21,7 +21,7 @@
 #pragma once
 
 #include "platform/cstring.h"
-#include "platform/picker.h"
+#include "platform/toolkit/picker.h"
 #include "platform/types.h"
 #include "platform/toolkit/model/sorted_entries.h"
 

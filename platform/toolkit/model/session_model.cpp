@@ -1,7 +1,7 @@
 // The model's session: a modal run that plays the test's script, message boxes recorded and
 // answered at once (as the test queued, else OK), painting counted. No view: the controls are all
 // there is.
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit/model/model.h"
 

@@ -1,7 +1,7 @@
 // The process's start and end on the desktop. The start makes the locale's character set
 // UTF-8, the one Qt hands every name and typed text over in; the end is at once, with the
 // status, as the runtime's exit takes it.
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 #include "platform/system.h"
 #include "platform/toolkit/qt/view_qt.h"
 

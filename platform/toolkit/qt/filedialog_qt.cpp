@@ -13,7 +13,7 @@
 // A path is handed on only when its bytes turn back into the same text: a name whose bytes
 // are not valid in the system's character set is shown with stand-in characters, and that
 // spelling names another file or none. Such names are counted and left out.
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 #include "platform/toolkit/qt/qt.h"
 #include "platform/toolkit/model/model.h"
 #include "platform/toolkit/qt/view_qt.h"

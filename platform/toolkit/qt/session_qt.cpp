@@ -1,6 +1,6 @@
 // The Qt backend's session: the application object, the modal run as a Qt event loop with the
 // window, message boxes as QMessageBox, and painting while a handler runs.
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 #include "platform/toolkit.h"
 #include "platform/toolkit/qt/qt.h"
 #include "platform/toolkit/qt/view_qt.h"

@@ -3,7 +3,7 @@
 // and messages.
 #include "platform/toolkit/qt/view_qt.h"
 
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 #include "platform/dialog_template.h"
 #include "platform/toolkit.h"
 #include "resource.h"

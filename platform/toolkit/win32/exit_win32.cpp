@@ -2,7 +2,7 @@
 // no setting, and its end, taken at once.
 #include "platform/system/win32/win32.h"
 
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 #include "platform/system.h"
 
 #include <cstdlib>

@@ -14,8 +14,8 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
-#include "platform/backend.h"
-#include "platform/picker.h"
+#include "platform/toolkit/backend.h"
+#include "platform/toolkit/picker.h"
 
 #include <cwchar>
 #include <string>

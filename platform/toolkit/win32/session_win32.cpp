@@ -11,7 +11,7 @@
 // system menu, Alt+F4) still arrives as WM_CLOSE and becomes IDCANCEL.
 #include "platform/system/win32/win32.h"
 
-#include "platform/backend.h"
+#include "platform/toolkit/backend.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
 

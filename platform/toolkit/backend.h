@@ -9,7 +9,7 @@
 // ANSI code page; dialogs built from their templates, every control with its identifier,
 // class, text and style; the menu commands of a dialog (its system menu and a control's
 // context menu); the modal run (initialisation, then the loop until EndModal);
-// message boxes; the file picker of platform/picker.h; repainting; the restart registration
+// message boxes; the file picker of platform/toolkit/picker.h; repainting; the restart registration
 // and the program's start (either may do nothing); and sys::exit and sys::InitCommonControlsEx
 // of platform/system.h. docs/CONTRIBUTING.md ("What a toolkit backend defines") lists each
 // function with the file of each backend that defines it (scripts/backend-table.sh checks it
