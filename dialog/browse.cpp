@@ -2,7 +2,8 @@
 #include "dialog/multi_file_dialog.h"
 #include "dialog/orvane_dialog.h"
 #include "platform/filedialog.h"
-#include "platform/system.h"
+#include "platform/path_limits.h"
+#include "platform/runtime.h"
 
 namespace {
 

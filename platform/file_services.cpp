@@ -3,6 +3,7 @@
 #include "platform/system/native.h"
 
 #include "platform/file.h"
+#include "platform/path_limits.h"
 #include "platform/system.h"
 
 void CFile::Rename(const char* oldPath, const char* newPath) {

@@ -4,7 +4,7 @@
 #include "platform/filedialog.h"
 
 #include "platform/toolkit/backend.h"
-#include "platform/system.h"
+#include "platform/path_limits.h"
 
 #include <cstring>
 #include <string>

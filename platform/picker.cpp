@@ -2,7 +2,7 @@
 // backends' pickers.
 #include "platform/toolkit/picker.h"
 
-#include "platform/system.h"
+#include "platform/path_limits.h"
 
 #include <string>
 

@@ -2,11 +2,15 @@
 // backend. The multibyte ones take the lead-byte rule of the current code page from the
 // system backend (sys::IsLeadByte), so the second byte of a double-byte character never
 // matches a single-byte one.
-#include "platform/system.h"
+#include "platform/runtime.h"
+
+#include "platform/cstring.h"
+#include "platform/path_limits.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace sys {
 

@@ -1,17 +1,15 @@
-// System services: the operating-system and runtime-library operations that the program
-// calls outside the windowing toolkit. The system axis: each system backend in
-// platform/system/<name>/ (win32, posix) implements them in system_<name>.cpp, and the file
-// classes of platform/file.h beside them; the number, text and multibyte routines are portable
-// and written once (platform/runtime.cpp).
+// Operating-system services: what the program asks of the system outside the windowing
+// toolkit. The system axis: each system backend in platform/system/<name>/ (win32, posix)
+// implements them in system_<name>.cpp, beside the file classes of platform/file.h and the
+// path rules of platform/path_limits.h; the native copy behind CopyFileA is the backend's
+// rename_<name>.cpp (platform/system/native.h: CopyFileA itself is shared, and checks its
+// arguments once before the backend is asked). The portable runtime routines are in
+// platform/runtime.h; the two process-wide entries whose work depends on the toolkit (exit and
+// InitCommonControlsEx) are the toolkit's, platform/toolkit/process.h.
 //
-// What a backend must provide: the separator and the name and path limits of its system; the
-// code page's lead-byte rule; whether a name reaches its file as written (KeepsNameAsWritten);
-// machine and user names, the current directory and the executable's path with the size and
-// result conventions below; the preset folders; the process's start
-// (BeginProcess); folder creation; and the native copy behind CopyFileA
-// (platform/system/native.h: CopyFileA itself is shared, and checks its arguments once before
-// the backend is asked). Two entries belong to the toolkit backend instead, because what they
-// do depends on it: exit (the model reports the end to the test) and InitCommonControlsEx.
+// What a backend must provide: machine and user names, the current directory and the
+// executable's path with the size and result conventions below; the preset folders; the
+// process's start (BeginProcess); folder creation; and the native copy.
 //
 // Texts are zero-terminated 8-bit strings in the ANSI code page; sizes are in bytes,
 // terminator included.
@@ -25,39 +23,6 @@
 
 namespace sys {
 
-// The separator that joins a folder and a name: "\" on Windows, "/" on POSIX.
-extern const char kPathSeparator[];
-// The longest name and path (in bytes, terminator excluded) that the system accepts:
-// 255 and 259 on Windows, NAME_MAX and PATH_MAX - 1 on POSIX.
-extern const int kMaxNameBytes;
-extern const int kMaxPathBytes;
-
-// IsLeadByte, the code page's lead-byte rule, is declared in platform/cstring.h, whose
-// searches follow it.
-
-// True when the byte separates names in a path: "\\" or "/" on Windows, "/" on POSIX.
-bool IsPathSeparator(unsigned char byte);
-// True when the system can take the path whole: at most kMaxPathBytes bytes and no name in
-// it longer than kMaxNameBytes. A longer path is refused by the callers rather than cut.
-bool FitsPathLimits(const char* path);
-// True when the system reaches a file by this name as it is written. Win32 drops a final dot
-// or space from a name, so that "a.jpg." and "a.jpg " would reach a.jpg; POSIX takes every
-// name as written.
-bool KeepsNameAsWritten(const char* name);
-
-// Runtime-library routines (portable).
-int atoi(const char* text);
-int _itoa_s(int value, char* buffer, size_t size, int radix);
-int strcat_s(char* buffer, size_t size, const char* text);
-int _splitpath_s(const char* path, char* drive, size_t driveSize, char* dir, size_t dirSize,
-                 char* name, size_t nameSize, char* ext, size_t extSize);
-const unsigned char* _mbspbrk(const unsigned char* text, const unsigned char* set);
-int _mbscmp(const unsigned char* a, const unsigned char* b);
-
-// Ends the process with the status. On the model backend the end is reported to the test
-// (model::ProcessExit is thrown) rather than taken.
-void exit(int status);
-
 // The system's part of the program's start, before the toolkit's (AfxWinMain). On POSIX the
 // process enters the user's locale, so that the multibyte rules and the list order follow its
 // character set (a Shift JIS locale gives the code page 932 rule); on Windows the ANSI code
@@ -65,8 +30,6 @@ void exit(int status);
 // code in process choose their locale themselves.
 void BeginProcess();
 
-// Operating-system services.
-BOOL InitCommonControlsEx(uint32_t recordSize, uint32_t classes);
 BOOL GetComputerNameA(char* buffer, uint32_t* size);
 BOOL GetUserNameA(char* buffer, uint32_t* size);
 uint32_t GetCurrentDirectoryA(uint32_t size, char* buffer);

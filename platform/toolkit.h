@@ -3,12 +3,16 @@
 // file picker. Toolkit axis, shared: these classes are written once, over the window
 // operations that each toolkit backend provides (platform/toolkit/backend.h): win32 on real HWNDs
 // and messages, model on in-memory controls for headless tests. This is the one header the dialog
-// code includes; it brings the system services and the file classes with it.
+// code includes; it brings the system services, the path rules, the runtime routines and the
+// file classes with it.
 #pragma once
 
 #include "platform/cstring.h"
 #include "platform/file.h"
+#include "platform/path_limits.h"
+#include "platform/runtime.h"
 #include "platform/system.h"
+#include "platform/toolkit/process.h"
 #include "platform/types.h"
 
 #include <cstdint>

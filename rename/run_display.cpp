@@ -1,6 +1,6 @@
 #include "rename/run_display.h"
 
-#include "platform/system.h"
+#include "platform/runtime.h"
 
 #include <cstddef>
 

@@ -11,12 +11,13 @@
 // context menu); the modal run (initialisation, then the loop until EndModal);
 // message boxes; the file picker of platform/toolkit/picker.h; repainting; the restart registration
 // and the program's start (either may do nothing); and sys::exit and sys::InitCommonControlsEx
-// of platform/system.h. docs/CONTRIBUTING.md ("What a toolkit backend defines") lists each
+// of platform/toolkit/process.h. docs/CONTRIBUTING.md ("What a toolkit backend defines") lists each
 // function with the file of each backend that defines it (scripts/backend-table.sh checks it
 // against the built libraries).
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/toolkit/process.h"
 #include "platform/types.h"
 
 #include <cstdint>

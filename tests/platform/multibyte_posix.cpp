@@ -1,6 +1,7 @@
 // Outside a double-byte code page the same bytes are characters of their own: the rule comes
 // from the locale, not from the bytes.
 #include "platform/cstring.h"
+#include "platform/runtime.h"
 #include "platform/system.h"
 #include "os_facts.h"
 #include "support/child.h"

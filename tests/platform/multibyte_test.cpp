@@ -6,7 +6,7 @@
 #include "os_facts.h"
 
 #include "platform/cstring.h"
-#include "platform/system.h"
+#include "platform/runtime.h"
 
 #include <gtest/gtest.h>
 

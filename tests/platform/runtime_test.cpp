@@ -1,7 +1,8 @@
 // The runtime routines written once for every backend: atoi, _itoa_s, strcat_s and
 // _splitpath_s. Each buffer is larger than the size passed and filled with a marker, so a
 // write past the size shows.
-#include "platform/system.h"
+#include "platform/path_limits.h"
+#include "platform/runtime.h"
 
 #include <gtest/gtest.h>
 

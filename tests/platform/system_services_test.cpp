@@ -3,6 +3,7 @@
 // temporary folders.
 #include "os_facts.h"
 
+#include "platform/path_limits.h"
 #include "platform/system.h"
 #include "support/temp_dir.h"
 

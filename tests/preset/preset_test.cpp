@@ -6,6 +6,7 @@
 #include "support/child.h"
 
 #include "platform/file.h"
+#include "platform/path_limits.h"
 #include "platform/system.h"
 #include "preset/preset_split.h"
 #include "support/special_file.h"

@@ -1,6 +1,7 @@
 // The two file services of the run, CFile::Rename and sys::CopyFileA, on the platform's own
 // system backend: neither ever replaces a file, and a failed copy leaves nothing behind.
 #include "platform/file.h"
+#include "platform/path_limits.h"
 #include "platform/system.h"
 #include "support/special_file.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 #include "support/temp_dir.h"
 
-#include "platform/system.h"
+#include "platform/path_limits.h"
 
 #include <atomic>
 #include <chrono>

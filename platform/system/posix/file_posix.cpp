@@ -6,7 +6,7 @@
 // refused, as Windows refuses a file opened with share mode 0. The lock is advisory, so a
 // program that takes no lock can still write the file meanwhile.
 #include "platform/file.h"
-#include "platform/system.h"
+#include "platform/path_limits.h"
 
 #include <cerrno>
 #include <cstring>

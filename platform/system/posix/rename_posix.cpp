@@ -5,7 +5,7 @@
 // RENAME_NOREPLACE, link, open with O_EXCL), never from a look before the act: a file that
 // another process creates under the new name at the same moment survives.
 #include "platform/system/native.h"
-#include "platform/system.h"
+#include "platform/path_limits.h"
 
 #include <algorithm>
 #include <atomic>

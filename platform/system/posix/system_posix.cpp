@@ -1,5 +1,6 @@
 // POSIX system services: machine and user names, the current directory, the executable's
 // path and the code page's lead-byte rule.
+#include "platform/path_limits.h"
 #include "platform/system.h"
 
 #include <cerrno>

@@ -4,7 +4,7 @@
 #include "platform/system/win32/win32.h"
 
 #include "platform/file.h"
-#include "platform/system.h"
+#include "platform/path_limits.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "platform/system/win32/win32.h"
 
 #include "platform/system/native.h"
-#include "platform/system.h"
+#include "platform/path_limits.h"
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 // Each is the system's own call; the wrappers only bridge our fixed-width sizes to DWORD.
 #include "platform/system/win32/win32.h"
 
+#include "platform/path_limits.h"
 #include "platform/system.h"
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include "platform/toolkit/backend.h"
 #include "platform/toolkit/picker.h"
 #include "platform/toolkit/model/model.h"
-#include "platform/system.h"
 
 #include <deque>
 

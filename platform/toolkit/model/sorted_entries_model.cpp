@@ -1,7 +1,5 @@
 #include "platform/toolkit/model/sorted_entries.h"
 
-#include "platform/system.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>

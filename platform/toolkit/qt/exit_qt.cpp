@@ -2,7 +2,6 @@
 // UTF-8, the one Qt hands every name and typed text over in; the end is at once, with the
 // status, as the runtime's exit takes it.
 #include "platform/toolkit/backend.h"
-#include "platform/system.h"
 #include "platform/toolkit/qt/view_qt.h"
 
 #include <algorithm>

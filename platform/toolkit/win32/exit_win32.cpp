@@ -3,7 +3,6 @@
 #include "platform/system/win32/win32.h"
 
 #include "platform/toolkit/backend.h"
-#include "platform/system.h"
 
 #include <cstdlib>
 

@@ -12,7 +12,6 @@
 #include "platform/system/win32/win32.h"
 
 #include "platform/toolkit/backend.h"
-#include "platform/system.h"
 #include "platform/toolkit.h"
 
 #include <cstddef>
