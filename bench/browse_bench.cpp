@@ -22,6 +22,7 @@
 #include "dialog/orvane_dialog.h"
 #include "platform/filedialog.h"
 #include "platform/toolkit/model/model.h"
+#include "platform/toolkit/model/session.h"
 #include "platform/toolkit/model/sorted_entries.h"
 
 #include <algorithm>

@@ -17,6 +17,7 @@
 #include "app/orvane_app.h"
 #include "dialog/orvane_dialog.h"
 #include "platform/toolkit/model/model.h"
+#include "platform/toolkit/model/session.h"
 #include "platform/toolkit/qt/qt.h"
 
 #include <QAbstractItemView>

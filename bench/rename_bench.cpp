@@ -27,6 +27,7 @@
 #include "bench/peak_memory.h"
 #include "dialog/orvane_dialog.h"
 #include "platform/toolkit/model/model.h"
+#include "platform/toolkit/model/session.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -21,15 +21,15 @@ libs=("${1:-build/linux-debug/liborvane_platform_model.a}"
       "${3:-build/windows/liborvane_platform_win32.a}")
 
 # The contract: every function platform/toolkit/backend.h declares, the two of
-# platform/toolkit/process.h that the program calls by the system's names, and the view hooks of platform/toolkit/model/model.h that a
-# session over the model's controls defines.
+# platform/toolkit/process.h that the program calls by the system's names, and the view hooks
+# of platform/toolkit/model/session.h that a session over the model's controls defines.
 mapfile -t functions < <(
     sed -n '/^namespace backend {/,/^} \/\/ namespace backend/p' platform/toolkit/backend.h |
         grep -oE '^[A-Za-z_][A-Za-z0-9_:<>*& ]* \**([A-Za-z_][A-Za-z0-9_]*)\(' |
         sed -E 's/.*[ *]([A-Za-z_][A-Za-z0-9_]*)\($/backend::\1/'
     grep -oE '^[A-Za-z_][A-Za-z0-9_]* ([A-Za-z_][A-Za-z0-9_]*)\(' platform/toolkit/process.h |
         sed -E 's/^[^ ]+ ([A-Za-z_][A-Za-z0-9_]*)\($/sys::\1/'
-    grep -oE '^void (View[A-Za-z]+)\(' platform/toolkit/model/model.h |
+    grep -oE '^void (View[A-Za-z]+)\(' platform/toolkit/model/session.h |
         sed -E 's/^void (View[A-Za-z]+)\($/model::\1/')
 
 # "<function> <stem>" for every contract function the library defines (text symbols).

@@ -3,6 +3,7 @@
 // modal run, message boxes, painting, the process's end), which each such backend has in a
 // file of its own: session_model.cpp here, platform/toolkit/qt/ for the desktop view.
 #include "platform/toolkit/model/model.h"
+#include "platform/toolkit/model/session.h"
 
 #include "platform/toolkit/backend.h"
 #include "platform/dialog_template.h"

@@ -3,7 +3,7 @@
 // Shift JIS cases need that). The end is reported to the test that drove the dialog there, so
 // that it can check the status and go on (model::ProcessExit).
 #include "platform/toolkit/backend.h"
-#include "platform/toolkit/model/model.h"
+#include "platform/toolkit/model/controls.h"
 
 namespace backend {
 

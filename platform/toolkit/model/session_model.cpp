@@ -3,7 +3,7 @@
 // there is.
 #include "platform/toolkit/backend.h"
 #include "platform/toolkit.h"
-#include "platform/toolkit/model/model.h"
+#include "platform/toolkit/model/session.h"
 
 namespace model {
 

@@ -14,8 +14,8 @@
 // are not valid in the system's character set is shown with stand-in characters, and that
 // spelling names another file or none. Such names are counted and left out.
 #include "platform/toolkit/backend.h"
+#include "platform/toolkit/picker.h"
 #include "platform/toolkit/qt/qt.h"
-#include "platform/toolkit/model/model.h"
 #include "platform/toolkit/qt/view_qt.h"
 
 #include <QAbstractItemView>

@@ -2,7 +2,7 @@
 // per control. Internal to platform/toolkit/qt.
 #pragma once
 
-#include "platform/toolkit/model/model.h"
+#include "platform/toolkit/model/session.h"
 
 #include <QAbstractScrollArea>
 #include <QWidget>
