@@ -228,3 +228,23 @@ int AfxMessageBox(const char* text, UINT type, UINT) {
     const char* caption = app ? app->m_strAppName.GetString() : "";
     return backend::MessageBox(owner, text ? text : "", caption, type);
 }
+
+// ---- what a backend asks of the dialog it runs (platform/toolkit/backend.h) -----------------
+
+namespace toolkit {
+
+backend::Handle WindowOf(const CWnd& window) { return window.m_hWnd; }
+
+backend::Handle WindowOf(const CDialog& dialog) { return dialog.m_hWnd; }
+
+void SetWindowOf(CDialog& dialog, backend::Handle handle) { dialog.m_hWnd = handle; }
+
+UINT TemplateOf(const CDialog& dialog) { return dialog.GetTemplateId(); }
+
+BOOL InitDialog(CDialog& dialog) { return dialog.HandleInitDialog(); }
+
+void Command(CDialog& dialog, UINT id, UINT code) { dialog.HandleCommand(id, code); }
+
+intptr_t ModalResult(const CDialog& dialog) { return dialog.GetModalResult(); }
+
+} // namespace toolkit

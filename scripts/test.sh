@@ -14,6 +14,8 @@ scripts/deps.sh
 # Every tracked C++ file is as .clang-format writes it (scripts/format.sh formats them);
 # checked first, since it takes a second.
 scripts/format.sh --check
+# The includes run down the layers of the platform and the program, with no cycle.
+scripts/include-layers.sh
 
 cmake --workflow --preset linux-debug
 cmake --workflow --preset linux-release

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 class CDialog;
+class CWnd;
 struct PickerRequest;
 struct PickerChoice;
 
@@ -75,3 +76,28 @@ void RegisterRestart(uint32_t flags);
 void BeginProgram();
 
 } // namespace backend
+
+// ---- what a backend asks of the dialog it runs ----------------------------------------------
+// A backend runs the program's dialogs (CDialog, platform/toolkit.h) but knows them only by
+// these functions, which the shared toolkit code defines over its classes
+// (platform/toolkit.cpp): so the seam is called back only through here, and no backend needs
+// the header of the program above it.
+namespace toolkit {
+
+// The window a wrapper holds: set by the backend as it builds the dialog's window, null again
+// once the window is gone. (A dialog has its own overloads: to a backend, which does not see
+// the classes, a CDialog is no CWnd.)
+backend::Handle WindowOf(const CWnd& window);
+backend::Handle WindowOf(const CDialog& dialog);
+void SetWindowOf(CDialog& dialog, backend::Handle handle);
+// The resource identifier of the template the dialog is built from.
+UINT TemplateOf(const CDialog& dialog);
+// Runs the dialog's initialisation, as WM_INITDIALOG does, with its result.
+BOOL InitDialog(CDialog& dialog);
+// Delivers WM_COMMAND from a control, a menu command (code 0), or the window's close command
+// (IDCANCEL, BN_CLICKED).
+void Command(CDialog& dialog, UINT id, UINT code);
+// The result passed to EndDialog, or -1 while the dialog has not been ended.
+intptr_t ModalResult(const CDialog& dialog);
+
+} // namespace toolkit

@@ -7,7 +7,6 @@
 
 #include "platform/toolkit/backend.h"
 #include "platform/dialog_template.h"
-#include "platform/toolkit.h"
 
 #include <cstring>
 #include <map>
@@ -70,12 +69,12 @@ std::function<void(CDialog&)>& Script() {
 
 bool CreateWindowOf(CDialog& dialog) {
     const res::DialogTemplate* layout =
-        res::FindDialogTemplate(static_cast<int>(dialog.GetTemplateId()));
+        res::FindDialogTemplate(static_cast<int>(toolkit::TemplateOf(dialog)));
     if (layout == nullptr)
         return false;
     std::unique_ptr<Window>& slot = OpenWindows()[&dialog];
     slot = Build(*layout, dialog);
-    dialog.m_hWnd = slot.get();
+    toolkit::SetWindowOf(dialog, slot.get());
     ViewOpened(dialog, *slot);
     return true;
 }
@@ -247,7 +246,7 @@ void SetModalScript(std::function<void(CDialog&)> script) { Script() = std::move
 
 void Open(CDialog& dialog) {
     if (CreateWindowOf(dialog)) {
-        dialog.HandleInitDialog();
+        toolkit::InitDialog(dialog);
         ViewShown(dialog);
     }
 }
@@ -255,7 +254,7 @@ void Open(CDialog& dialog) {
 intptr_t RunModalScript(CDialog& dialog, const std::function<void(CDialog&)>& unscripted) {
     if (!CreateWindowOf(dialog))
         return -1;
-    dialog.HandleInitDialog();
+    toolkit::InitDialog(dialog);
     ViewShown(dialog);
     std::function<void(CDialog&)> script = std::move(Script());
     Script() = nullptr;
@@ -267,7 +266,7 @@ intptr_t RunModalScript(CDialog& dialog, const std::function<void(CDialog&)>& un
         script(dialog);
     else if (unscripted)
         unscripted(dialog);
-    return dialog.GetModalResult();
+    return toolkit::ModalResult(dialog);
 }
 
 void Close(CDialog& dialog) {
@@ -276,7 +275,7 @@ void Close(CDialog& dialog) {
         ViewClosing(dialog, *open->second);
         OpenWindows().erase(open);
     }
-    dialog.m_hWnd = nullptr;
+    toolkit::SetWindowOf(dialog, nullptr);
 }
 
 void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook) {
@@ -310,22 +309,28 @@ void Reset() {
 
 Window* FromHandle(void* handle) { return static_cast<Window*>(handle); }
 
-Window* Find(const CWnd& dialog, int id) { return FromHandle(backend::Child(dialog.m_hWnd, id)); }
+Window* Find(const CWnd& dialog, int id) {
+    return FromHandle(backend::Child(toolkit::WindowOf(dialog), id));
+}
 
 CString Text(const CWnd& dialog, int id) {
     Window* window = Find(dialog, id);
     return window ? window->text : CString();
 }
 
-void SetText(CWnd& dialog, int id, const char* text) { dialog.SetDlgItemText(id, text); }
+void SetText(CWnd& dialog, int id, const char* text) {
+    backend::SetText(backend::Child(toolkit::WindowOf(dialog), id), text);
+}
 
 void TypeInexact(CWnd& dialog, int id, const char* lookAlike) {
-    dialog.SetDlgItemText(id, lookAlike);
+    backend::SetText(backend::Child(toolkit::WindowOf(dialog), id), lookAlike);
     if (Window* window = Find(dialog, id))
         window->inexact = true;
 }
 
-void Click(CWnd& dialog, int id) { dialog.SendDlgItemMessage(id, BM_CLICK); }
+void Click(CWnd& dialog, int id) {
+    backend::Send(backend::Child(toolkit::WindowOf(dialog), id), BM_CLICK, 0, 0);
+}
 
 std::vector<CString> Entries(const CWnd& dialog, int id) {
     std::vector<CString> entries;
@@ -343,7 +348,7 @@ int Check(const CWnd& dialog, int id) {
 
 std::vector<MenuCommand> SystemMenu(const CWnd& dialog) {
     std::vector<MenuCommand> items;
-    if (Window* window = FromHandle(dialog.m_hWnd)) {
+    if (Window* window = FromHandle(toolkit::WindowOf(dialog))) {
         for (const MenuCommand& command : window->menuCommands) {
             if (command.systemMenu)
                 items.push_back(command);
@@ -354,7 +359,7 @@ std::vector<MenuCommand> SystemMenu(const CWnd& dialog) {
 
 std::vector<MenuCommand> ContextMenu(const CWnd& dialog, int id) {
     std::vector<MenuCommand> items;
-    if (Window* window = FromHandle(dialog.m_hWnd)) {
+    if (Window* window = FromHandle(toolkit::WindowOf(dialog))) {
         for (const MenuCommand& command : window->menuCommands) {
             if (id != 0 && command.contextControl == id)
                 items.push_back(command);
@@ -364,7 +369,7 @@ std::vector<MenuCommand> ContextMenu(const CWnd& dialog, int id) {
 }
 
 bool ChooseMenuCommand(CWnd& dialog, UINT id) {
-    Window* window = FromHandle(dialog.m_hWnd);
+    Window* window = FromHandle(toolkit::WindowOf(dialog));
     if (window == nullptr)
         return false;
     for (const MenuCommand& command : window->menuCommands) {
@@ -391,7 +396,7 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
     if (window == nullptr)
         return 0;
     if (message == WM_COMMAND && window->dialog != nullptr) {
-        window->dialog->HandleCommand(LOWORD(wParam), HIWORD(wParam));
+        toolkit::Command(*window->dialog, LOWORD(wParam), HIWORD(wParam));
         return 0;
     }
     if (message == WM_SETREDRAW) {

@@ -2,7 +2,6 @@
 // answered at once (as the test queued, else OK), painting counted. No view: the controls are all
 // there is.
 #include "platform/toolkit/backend.h"
-#include "platform/toolkit.h"
 #include "platform/toolkit/model/session.h"
 
 namespace model {

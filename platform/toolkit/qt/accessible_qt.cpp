@@ -5,7 +5,6 @@
 // client asks for it, and nothing is done while no client listens.
 #include "platform/toolkit/qt/view_qt.h"
 
-#include "platform/toolkit.h"
 #include "platform/types.h"
 
 #include <QAccessible>

@@ -1,7 +1,6 @@
 // The Qt backend's session: the application object, the modal run as a Qt event loop with the
 // window, message boxes as QMessageBox, and painting while a handler runs.
 #include "platform/toolkit/backend.h"
-#include "platform/toolkit.h"
 #include "platform/toolkit/qt/qt.h"
 #include "platform/toolkit/qt/view_qt.h"
 
@@ -42,7 +41,7 @@ std::vector<View*>& Views() {
 }
 
 View* ViewOf(const CDialog& dialog) {
-    model::Window* window = model::FromHandle(dialog.m_hWnd);
+    model::Window* window = model::FromHandle(toolkit::WindowOf(dialog));
     if (window == nullptr || window->view == nullptr)
         return nullptr;
     return static_cast<Control*>(window->view)->view;
@@ -211,7 +210,7 @@ intptr_t RunModal(CDialog& dialog, Handle) {
         return model::RunModalScript(dialog, nullptr);
     return model::RunModalScript(dialog, [](CDialog& shown) {
         qtview::View* view = qtview::ViewOf(shown);
-        if (view == nullptr || shown.GetModalResult() != -1)
+        if (view == nullptr || toolkit::ModalResult(shown) != -1)
             return;
         QEventLoop loop;
         view->loop = &loop;

@@ -5,7 +5,6 @@
 
 #include "platform/toolkit/backend.h"
 #include "platform/dialog_template.h"
-#include "platform/toolkit.h"
 #include "resource.h"
 
 #include <QBuffer>
@@ -461,7 +460,7 @@ View::~View() {
 
 void View::Build() {
     const res::DialogTemplate* layout =
-        res::FindDialogTemplate(static_cast<int>(m_dialog.GetTemplateId()));
+        res::FindDialogTemplate(static_cast<int>(toolkit::TemplateOf(m_dialog)));
     const QFont font = layout != nullptr ? DialogFont(*layout) : QFont();
     setFont(font);
     UseAsApplicationFont(font);
@@ -619,7 +618,7 @@ void View::RunWaiting() {
     }
     while (!m_waiting.empty()) {
         // A dialog that has ended takes no more commands.
-        if (m_dialog.GetModalResult() != -1) {
+        if (toolkit::ModalResult(m_dialog) != -1) {
             m_waiting.clear();
             return;
         }

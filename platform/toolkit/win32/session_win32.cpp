@@ -12,7 +12,6 @@
 #include "platform/system/win32/win32.h"
 
 #include "platform/toolkit/backend.h"
-#include "platform/toolkit.h"
 
 #include <cstddef>
 #include <vector>
@@ -114,7 +113,7 @@ bool ShowContextMenu(CDialog& dialog, HWND window, HWND control, LPARAM where) {
         point.x, point.y, 0, window, nullptr));
     DestroyMenu(menu);
     if (chosen != 0)
-        dialog.HandleCommand(chosen, 0);
+        toolkit::Command(dialog, chosen, 0);
     return true;
 }
 
@@ -126,19 +125,19 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     if (message == WM_INITDIALOG) {
         CDialog* dialog = reinterpret_cast<CDialog*>(lParam);
         SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
-        dialog->m_hWnd = window;
-        return dialog->HandleInitDialog();
+        toolkit::SetWindowOf(*dialog, window);
+        return toolkit::InitDialog(*dialog);
     }
     CDialog* dialog = DialogOf(window);
     if (dialog == nullptr)
         return FALSE;
     switch (message) {
     case WM_COMMAND:
-        dialog->HandleCommand(LOWORD(wParam), HIWORD(wParam));
+        toolkit::Command(*dialog, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_CLOSE:
         // The close box, Close on the system menu and Alt+F4 all end here.
-        dialog->HandleCommand(IDCANCEL, BN_CLICKED);
+        toolkit::Command(*dialog, IDCANCEL, BN_CLICKED);
         return TRUE;
     case WM_SYSCOMMAND: {
         // The system's own commands (Move, Close, ...) go on to the default handling; an item
@@ -149,7 +148,7 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         // Nor while the dialog is disabled: a handler's box is open, and its command would
         // start inside that handler.
         if (command->enabled && IsWindowEnabled(window))
-            dialog->HandleCommand(command->id, 0);
+            toolkit::Command(*dialog, command->id, 0);
         return TRUE;
     }
     case WM_INITMENUPOPUP:
@@ -165,8 +164,8 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         if (ModalRun* run = FindRun(*dialog))
             run->window = nullptr;
         SetWindowLongPtrA(window, DWLP_USER, 0);
-        if (dialog->m_hWnd == window)
-            dialog->m_hWnd = nullptr;
+        if (toolkit::WindowOf(*dialog) == window)
+            toolkit::SetWindowOf(*dialog, nullptr);
         return FALSE;
     default:
         return FALSE;
@@ -215,7 +214,7 @@ intptr_t RunModal(CDialog& dialog, Handle owner) {
     ModalRun run = {&dialog, nullptr, false, g_innermostRun};
     g_innermostRun = &run;
     HWND window =
-        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(dialog.GetTemplateId()),
+        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(toolkit::TemplateOf(dialog)),
                            ownerWindow, DialogProcedure, reinterpret_cast<LPARAM>(&dialog));
     // The initialisation may already have ended the run, or destroyed the window.
     run.window = window != nullptr && IsWindow(window) ? window : nullptr;
@@ -251,7 +250,7 @@ intptr_t RunModal(CDialog& dialog, Handle owner) {
     }
     if (window == nullptr)
         return -1;
-    return dialog.GetModalResult();
+    return toolkit::ModalResult(dialog);
 }
 
 void EndModal(CDialog& dialog, int) {
@@ -263,8 +262,8 @@ void EndModal(CDialog& dialog, int) {
             PostMessageA(run->window, WM_NULL, 0, 0);
         return;
     }
-    if (dialog.m_hWnd != nullptr)
-        DestroyWindow(ToHwnd(dialog.m_hWnd));
+    if (toolkit::WindowOf(dialog) != nullptr)
+        DestroyWindow(ToHwnd(toolkit::WindowOf(dialog)));
 }
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
