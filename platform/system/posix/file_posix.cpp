@@ -7,6 +7,7 @@
 // program that takes no lock can still write the file meanwhile.
 #include "platform/file.h"
 #include "platform/path_limits.h"
+#include "platform/system/posix/posix.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,10 +21,6 @@ namespace {
 constexpr intptr_t kNoHandle = -1;
 
 [[noreturn]] void Throw(int error, const char* path) { CFileException::ThrowOsError(error, path); }
-
-// Windows does not open a folder as a file either; anything else that is not a file is no
-// file to read.
-int NotAFileError(const struct stat& info) { return S_ISDIR(info.st_mode) ? EISDIR : EACCES; }
 
 } // namespace
 
@@ -70,32 +67,13 @@ CFile::CFile(const char* path, UINT openFlags) : m_handle(kNoHandle), m_path(pat
     if (std::strlen(path) > static_cast<size_t>(sys::kMaxPathBytes))
         throw new CFileException(CFileException::badPath, ENAMETOOLONG, path);
 
-    // Only a regular file is read: a FIFO, a device or a socket (a preset linked to /dev/zero)
-    // holds no file's bytes and would read as empty or never end. It is refused before it is
-    // opened, so that no device sees an open, and again after an open that does not wait for a
-    // writer, should one have taken the name meanwhile.
+    // Only a regular file is read (posix::OpenRegularFile says why).
     struct stat info {};
-    if (stat(path, &info) != 0)
-        Throw(errno, path);
-    if (!S_ISREG(info.st_mode))
-        Throw(NotAFileError(info), path);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = posix::OpenRegularFile(path, info, EACCES);
     if (fd < 0)
         Throw(errno, path);
-
-    int error = 0;
-    if (fstat(fd, &info) != 0)
-        error = errno;
-    else if (!S_ISREG(info.st_mode))
-        error = NotAFileError(info);
-    else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        error = errno == EINTR ? EWOULDBLOCK : errno;
-    else {
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            error = errno;
-    }
-    if (error != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno == EINTR ? EWOULDBLOCK : errno;
         close(fd);
         Throw(error, path);
     }
@@ -151,3 +129,33 @@ void CFile::Close() {
     if (close(fd) != 0 && errno != EINTR)
         Throw(errno, m_path);
 }
+
+namespace posix {
+
+int OpenRegularFile(const char* path, struct stat& info, int notAFileError) {
+    if (stat(path, &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : notAFileError;
+        return -1;
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    if (fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : notAFileError;
+    else if (const int flags = fcntl(fd, F_GETFL);
+             flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace posix

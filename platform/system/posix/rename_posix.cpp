@@ -6,6 +6,7 @@
 // another process creates under the new name at the same moment survives.
 #include "platform/system/native.h"
 #include "platform/path_limits.h"
+#include "platform/system/posix/posix.h"
 
 #include <algorithm>
 #include <atomic>
@@ -246,41 +247,13 @@ int CopyBytes(int in, int out, off_t size, const char* path) {
 // gave it; failing every copy onto a camera card would leave the user no way to copy at all.
 bool CannotHold(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
 
-// Opens the source for reading if it is a regular file, and nothing else: a FIFO, a device or
-// a socket is refused before it is opened, and, should one have taken the name meanwhile,
-// after an open that does not wait for a writer. The descriptor, or -1 with errno set.
-int OpenRegularFile(const char* path, struct stat& info) {
-    if (stat(path, &info) != 0)
-        return -1;
-    if (!S_ISREG(info.st_mode)) {
-        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return -1;
-    }
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    int error = 0;
-    if (fstat(fd, &info) != 0)
-        error = errno;
-    else if (!S_ISREG(info.st_mode))
-        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    else if (const int flags = fcntl(fd, F_GETFL);
-             flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        error = errno;
-    if (error != 0) {
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
-
 // Copies source whole into a new hidden spare file in `folder`, with the source's mode and
 // modification time, on the disk before it returns: 0 and the spare's path, or the errno
 // value of the failure, and then no spare is left.
 int CopyToSpare(const char* source, const std::string& folder, std::string& spare) {
     struct stat info {};
-    const int in = OpenRegularFile(source, info);
+    // A FIFO, a device or a socket is no file to copy (posix::OpenRegularFile).
+    const int in = posix::OpenRegularFile(source, info, EINVAL);
     if (in < 0)
         return errno;
     // Made with the source's permission bits (set-user and set-group bits are not carried
