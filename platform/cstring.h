@@ -13,8 +13,8 @@
 
 namespace sys {
 // True when the byte starts a double-byte character in the current code page. The system
-// backend provides it (system_<name>.cpp) with the rest of platform/system.h; it is declared
-// here, at the bottom of the platform, because the string's searches follow it.
+// backend provides it (system_<name>.cpp) with the OS services of platform/system.h; it is
+// declared here, at the bottom of the platform, because the string's searches follow it.
 bool IsLeadByte(unsigned char byte);
 } // namespace sys
 

@@ -1,5 +1,5 @@
-// The picker's path and name-box rules (platform/toolkit/picker.h), shared by CFileDialog and the
-// backends' pickers.
+// The picker's path and name-box rules (platform/toolkit/picker.h), shared by CFileDialog and
+// the backends' pickers.
 #include "platform/toolkit/picker.h"
 
 #include "platform/path_limits.h"

@@ -1,6 +1,6 @@
-// The Win32 toolkit backend's controls: the window operations of platform/toolkit/backend.h on real
-// HWNDs and messages, and the common controls' registration. The system's own controls hold
-// the state; these calls only reach them.
+// The Win32 toolkit backend's controls: the window operations of platform/toolkit/backend.h on
+// real HWNDs and messages, and the common controls' registration. The system's own controls
+// hold the state; these calls only reach them.
 #include "platform/system/win32/win32.h"
 
 #include "platform/toolkit/backend.h"
