@@ -6,22 +6,13 @@
 # OUTPUT defaults to docs/orvane-dialog.png. The program starts in the folder C:\Photos.
 #
 # Xvfb has no window manager to draw the window's frame, so this uses a Wine prefix of its
-# own in which Wine draws the caption and the frame itself.
+# own in which Wine draws the caption and the frame itself (scripts/lib/wine_screenshot.sh).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(realpath -m "${1:-$root/build/windows}")"
 output="$(realpath -m "${2:-$root/docs/orvane-dialog.png}")"
-prefix="$build/wineprefix-screenshot"
-. "$root/scripts/lib/xvfb.sh"
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake --preset windows -S "$root" -B "$build" >/dev/null
-fi
-cmake --build "$build" --target orvane orvane_e2e_driver >/dev/null
-
-wineserver=$(command -v wineserver || true)
-[ -x /usr/lib/wine/wineserver64 ] && wineserver=/usr/lib/wine/wineserver64
+. "$root/scripts/lib/wine_screenshot.sh"
+screenshot_prepare "${1:-$root/build/windows}"
 
 log="$(mktemp)"
 shot="$(mktemp --suffix=.png)"
@@ -31,19 +22,12 @@ folder=""
 cleanup() {
     [ -n "$folder" ] && touch "$folder/screenshot.done"
     [ -n "$driver" ] && wait "$driver" 2>/dev/null || true
-    # Wine's desktop process holds a connection to this display: it goes with the server.
-    [ -n "$wineserver" ] && WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
-    stop_xvfb
+    screenshot_end
     [ -n "$folder" ] && rm -f "$folder/screenshot.done"
     rm -f "$log" "$shot"
 }
 trap cleanup EXIT
 
-if [ ! -f "$prefix/.orvane-frames" ]; then
-    "$root/scripts/wine-run" "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' \
-        /v Decorated /d N /f >/dev/null 2>&1
-    touch "$prefix/.orvane-frames"
-fi
 mkdir -p "$prefix/drive_c/Photos" "$(dirname "$output")"
 folder="$prefix/drive_c/Photos"
 
@@ -53,18 +37,7 @@ start_xvfb 1024x768
     "$build/orvane.exe" "$folder" >"$log" 2>&1 &
 driver=$!
 
-geometry=""
-for _ in $(seq 600); do
-    geometry=$(sed -n 's/^DIALOG \([0-9]\+x[0-9]\++[0-9]\++[0-9]\+\).*/\1/p' "$log" | head -n1)
-    [ -n "$geometry" ] && break
-    kill -0 "$driver" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$geometry" ]; then
-    echo "the dialog did not appear on $DISPLAY:" >&2
-    cat "$log" >&2
-    exit 1
-fi
+geometry=$(screenshot_geometry "$log" DIALOG "$driver")
 # Let the controls finish painting.
 sleep 1
 import -window root "$shot"

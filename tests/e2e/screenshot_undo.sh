@@ -11,18 +11,9 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(realpath -m "${1:-$root/build/windows}")"
 out="$(realpath -m "${2:-/tmp}")"
-prefix="$build/wineprefix-screenshot"
-. "$root/scripts/lib/xvfb.sh"
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake --preset windows -S "$root" -B "$build" >/dev/null
-fi
-cmake --build "$build" --target orvane orvane_e2e_driver >/dev/null
-
-wineserver=$(command -v wineserver || true)
-[ -x /usr/lib/wine/wineserver64 ] && wineserver=/usr/lib/wine/wineserver64
+. "$root/scripts/lib/wine_screenshot.sh"
+screenshot_prepare "${1:-$root/build/windows}"
 
 log="$(mktemp)"
 shot="$(mktemp --suffix=.png)"
@@ -32,18 +23,12 @@ folder="$prefix/drive_c/Undo"
 cleanup() {
     for n in 0 1 2; do touch "$folder/menu$n.done" 2>/dev/null || true; done
     [ -n "$driver" ] && wait "$driver" 2>/dev/null || true
-    [ -n "$wineserver" ] && WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
-    stop_xvfb
+    screenshot_end
     rm -rf "$folder"
     rm -f "$log" "$shot"
 }
 trap cleanup EXIT
 
-if [ ! -f "$prefix/.orvane-frames" ]; then
-    "$root/scripts/wine-run" "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' \
-        /v Decorated /d N /f >/dev/null 2>&1
-    touch "$prefix/.orvane-frames"
-fi
 rm -rf "$folder"
 mkdir -p "$folder" "$out"
 
@@ -54,18 +39,7 @@ start_xvfb 1024x768
 driver=$!
 
 for n in 0 1 2; do
-    geometry=""
-    for _ in $(seq 900); do
-        geometry=$(sed -n "s/^MENU$n \([0-9]\+x[0-9]\++[0-9]\++[0-9]\+\).*/\1/p" "$log" | head -n1)
-        [ -n "$geometry" ] && break
-        kill -0 "$driver" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -z "$geometry" ]; then
-        echo "menu $n did not appear on $DISPLAY:" >&2
-        cat "$log" >&2
-        exit 1
-    fi
+    geometry=$(screenshot_geometry "$log" "MENU$n" "$driver")
     # Let the menu finish painting.
     sleep 1
     import -window root "$shot"
