@@ -20,6 +20,9 @@ void CFile::Rename(const char* oldPath, const char* newPath) {
 
 namespace sys {
 
+// The test hook of every system backend's copy, defined once.
+void (*native::testing::g_afterCopyWrite)(const char* path, long long bytesSoFar) = nullptr;
+
 BOOL CopyFileA(const char* source, const char* destination, BOOL failIfExists) {
     long error = 0;
     if (source == nullptr || destination == nullptr)

@@ -335,10 +335,6 @@ int CopyReplacing(const char* source, const char* destination) {
 namespace sys {
 namespace native {
 
-namespace testing {
-void (*g_afterCopyWrite)(const char* path, long long bytesSoFar) = nullptr;
-} // namespace testing
-
 const long kInvalidParameter = EINVAL;
 const long kPathTooLong = ENAMETOOLONG;
 

@@ -182,10 +182,6 @@ DWORD CopyReplacing(const char* source, const char* destination) {
 namespace sys {
 namespace native {
 
-namespace testing {
-void (*g_afterCopyWrite)(const char* path, long long bytesSoFar) = nullptr;
-} // namespace testing
-
 const long kInvalidParameter = ERROR_INVALID_PARAMETER;
 const long kPathTooLong = ERROR_FILENAME_EXCED_RANGE;
 
