@@ -112,6 +112,7 @@ struct ProcessExit {
     int status;
 };
 
+// A message box as the program asked for it (kept in the order shown, model.h's MessageBoxes).
 struct MessageBoxRecord {
     CString text;
     CString caption;

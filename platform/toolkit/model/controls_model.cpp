@@ -319,11 +319,11 @@ CString Text(const CWnd& dialog, int id) {
 }
 
 void SetText(CWnd& dialog, int id, const char* text) {
-    backend::SetText(backend::Child(toolkit::WindowOf(dialog), id), text);
+    backend::SetText(backend::Child(toolkit::WindowOf(dialog), id), text ? text : "");
 }
 
 void TypeInexact(CWnd& dialog, int id, const char* lookAlike) {
-    backend::SetText(backend::Child(toolkit::WindowOf(dialog), id), lookAlike);
+    backend::SetText(backend::Child(toolkit::WindowOf(dialog), id), lookAlike ? lookAlike : "");
     if (Window* window = Find(dialog, id))
         window->inexact = true;
 }
