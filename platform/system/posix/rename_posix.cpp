@@ -245,6 +245,7 @@ int CopyBytes(int in, int out, off_t size, const char* path) {
 // is for, and they are whole.
 // Deliberate: such a copy counts as done with the mode, or the time, that the file system
 // gave it; failing every copy onto a camera card would leave the user no way to copy at all.
+// (The errors are HasNoHardLinks's three; they stay two functions, one for each call's meaning.)
 bool CannotHold(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
 
 // Copies source whole into a new hidden spare file in `folder`, with the source's mode and
