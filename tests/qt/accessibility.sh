@@ -39,18 +39,20 @@ exec 2> >(grep -v -e 'Failed to set fd limit' -e 'dbind-WARNING' -e '^$' >&2)
 exec dbus-run-session -- bash -s "$program" "$python" "$here" "$scratch" "$launcher" <<'SESSION'
 set -euo pipefail
 program="$1" python="$2" here="$3" scratch="$4" launcher="$5"
+. "$here/../../scripts/lib/xvfb.sh"
 pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    stop_xvfb
+}
 trap cleanup EXIT
 
 "$launcher" --launch-immediately >"$scratch/bus.log" 2>&1 &
 pids+=($!)
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$scratch/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$scratch/display")"
-# The accessibility bus is up once its address is known.
-for _ in $(seq 100); do
+start_xvfb 1280x1024
+# The accessibility bus is up once its address is known (up to a minute, ending as soon as it
+# answers).
+for _ in $(seq 600); do
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
         >/dev/null 2>&1 && break
     sleep 0.1
