@@ -225,9 +225,11 @@ public:
     // chosen.
     void EnableMenuCommand(UINT id, BOOL enable);
 
-    // Called by the backends: the dialog's window exists and is about to be shown.
+    // Called by the backends, through toolkit::InitDialog (platform/toolkit/backend.h): the
+    // dialog's window exists and is about to be shown.
     BOOL HandleInitDialog();
-    // Called by the backends for WM_COMMAND from a control or the window's close command.
+    // Called by the backends, through toolkit::Command, for WM_COMMAND from a control or the
+    // window's close command.
     void HandleCommand(UINT id, UINT code);
 
 protected:

@@ -51,7 +51,7 @@ void EndModal(CDialog& dialog, int result);
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type);
 
-// Shows the file picker that the request describes (platform/filedialog.h), modal to its
+// Shows the file picker that the request describes (platform/toolkit/picker.h), modal to its
 // owner. IDOK with the user's choice in `choice`; IDCANCEL when the user cancelled; -1 when
 // the picker could not be shown.
 int RunFilePicker(const PickerRequest& request, PickerChoice& choice);
