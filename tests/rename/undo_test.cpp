@@ -55,6 +55,14 @@ void Move(const Session& s, const std::string& from, const std::string& to) {
     ASSERT_EQ(std::rename(s.Path(from).c_str(), s.Path(to).c_str()), 0) << from << " -> " << to;
 }
 
+// The run most tests undo: kNames made, chosen and renamed to trip0000.jpg...trip0003.jpg.
+void RenameAsTrip(Session& s) {
+    s.Make(kNames);
+    s.Select(kNames);
+    s.Set(IDC_HEADER, "trip");
+    s.Start();
+}
+
 // What Browse left in the dialog, which an undo leaves as it is.
 struct BrowseState {
     std::vector<CString> selected;
@@ -148,10 +156,7 @@ TEST(Undo, AWholeRunIsUndoneAndTheSameChoiceCanRunAgain) {
 
 TEST(Undo, NoInTheQuestionChangesNothing) {
     Session s;
-    s.Make(kNames);
-    s.Select(kNames);
-    s.Set(IDC_HEADER, "trip");
-    s.Start();
+    RenameAsTrip(s);
     const Files renamed = s.Folder();
     const std::vector<std::string> results = s.Results();
 
@@ -199,10 +204,7 @@ TEST(Undo, ARunThatFailedAtEntryKUndoesExactlyTheKRenamedFiles) {
 
 TEST(Undo, AFileRenamedBySomeoneElseStopsTheUndoThereAndTheRestStays) {
     Session s;
-    s.Make(kNames);
-    s.Select(kNames);
-    s.Set(IDC_HEADER, "trip");
-    s.Start();
+    RenameAsTrip(s);
     Move(s, "trip0001.jpg", "kept.jpg");
 
     EXPECT_TRUE(Undo(s));
@@ -231,10 +233,7 @@ TEST(Undo, AFileRenamedBySomeoneElseStopsTheUndoThereAndTheRestStays) {
 
 TEST(Undo, AnOldNameTakenMeanwhileIsLeftAloneUntilTheUserMovesItsFileAway) {
     Session s;
-    s.Make(kNames);
-    s.Select(kNames);
-    s.Set(IDC_HEADER, "trip");
-    s.Start();
+    RenameAsTrip(s);
     s.dir.Write("b.jpg", "a new file named b.jpg");
 
     EXPECT_TRUE(Undo(s));
@@ -267,10 +266,7 @@ TEST(Undo, AnOldNameTakenMeanwhileIsLeftAloneUntilTheUserMovesItsFileAway) {
 
 TEST(Undo, AChoiceOfFilesEndsTheUndoAndACancelledPickerDoesNot) {
     Session s;
-    s.Make(kNames);
-    s.Select(kNames);
-    s.Set(IDC_HEADER, "trip");
-    s.Start();
+    RenameAsTrip(s);
     const Files renamed = s.Folder();
 
     model::CancelPicker();
@@ -311,10 +307,7 @@ TEST(Undo, ACopyRunOffersNoneAndEndsTheLastRunsUndo) {
 
 TEST(Undo, TheNextRunEndsTheLastRunsUndo) {
     Session s;
-    s.Make(kNames);
-    s.Select(kNames);
-    s.Set(IDC_HEADER, "trip");
-    s.Start();
+    RenameAsTrip(s);
     const Files renamed = s.Folder();
     // The same list again: its first old name is gone, so the run stops at once.
     s.Start();
