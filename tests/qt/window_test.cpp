@@ -142,6 +142,18 @@ protected:
         QTest::mouseClick(qtview::ControlOf(dialog, id), Qt::LeftButton);
         Settle();
     }
+    // a.jpg, b.jpg and c.jpg written in the folder ("photo <name>"), chosen as Browse leaves
+    // them, and the folder typed as the working folder: the names, in order.
+    std::vector<std::string> ChooseThreePhotos(const testsupport::TempDir& folder) {
+        const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
+        for (const std::string& name : names) {
+            folder.Write(name, "photo " + name);
+            dialog.m_listSelected.AddString(name.c_str());
+        }
+        dialog.m_nSelectedCount = 3;
+        Type(IDC_DIRECTORY, folder.path());
+        return names;
+    }
 
     COrvane dialog;
 };
@@ -523,13 +535,7 @@ std::function<bool(QWidget*)> Answer(QuestionSeen& seen, QMessageBox::StandardBu
 
 TEST_F(Window, TheResultListsContextMenuUndoesTheLastRunByMouseMenuKeyAndShiftF10) {
     testsupport::TempDir folder;
-    const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
-    for (const std::string& name : names)
-        folder.Write(name, "photo " + name);
-    Type(IDC_DIRECTORY, folder.path());
-    for (const std::string& name : names)
-        dialog.m_listSelected.AddString(name.c_str());
-    dialog.m_nSelectedCount = 3;
+    ChooseThreePhotos(folder);
     QWidget* list = qtview::ControlOf(dialog, IDC_RENAMED_LIST);
     ASSERT_NE(list, nullptr);
     const std::string item = testsupport::kUndoCommand;
@@ -923,13 +929,7 @@ TEST_F(Window, EveryWayOfChangingABoxOrAnEditReachesItsControlOnce) {
 
 TEST_F(Window, ARunDoesWhatTheAccessibilityInterfaceSet) {
     testsupport::TempDir folder;
-    const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
-    for (const std::string& name : names) {
-        folder.Write(name, "photo " + name);
-        dialog.m_listSelected.AddString(name.c_str());
-    }
-    dialog.m_nSelectedCount = 3;
-    Type(IDC_DIRECTORY, folder.path());
+    ChooseThreePhotos(folder);
     ToggleAction(Get<QCheckBox>(IDC_COPY_RENAME));
     AccessibleOf(Get<QLineEdit>(IDC_HEADER))->editableTextInterface()->insertText(0, "acc");
     Settle();
@@ -982,13 +982,7 @@ private:
 
 TEST_F(Window, APressDuringARunWaitsUntilTheRunHasReturned) {
     testsupport::TempDir folder;
-    const std::vector<std::string> names = {"a.jpg", "b.jpg", "c.jpg"};
-    for (const std::string& name : names) {
-        folder.Write(name, "photo " + name);
-        dialog.m_listSelected.AddString(name.c_str());
-    }
-    dialog.m_nSelectedCount = 3;
-    Type(IDC_DIRECTORY, folder.path());
+    const std::vector<std::string> names = ChooseThreePhotos(folder);
     Type(IDC_HEADER, "n");
     Settle();
 
