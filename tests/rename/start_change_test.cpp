@@ -38,6 +38,25 @@ Files Renamed(const std::vector<std::string>& oldNames, const std::vector<std::s
 
 Files Untouched(const std::vector<std::string>& names) { return Renamed(names, names); }
 
+// What an earlier run left in the result list, the renamed count and the bar, which a refused
+// run must leave as it is.
+void ShowAnEarlierRun(Session& s) {
+    s.Set(IDC_RENAMED_COUNT, "earlier");
+    s.dialog.m_listRenamed.AddString("from an earlier run");
+    s.dialog.m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, 10));
+    s.dialog.m_progress.SendMessage(PBM_SETPOS, 4);
+}
+
+// A refused run: kSorted as they were, no "new" folder, and the earlier run still shown.
+void ExpectNothingChanged(const Session& s) {
+    EXPECT_EQ(s.Folder(), Untouched(kSorted));
+    EXPECT_FALSE(testsupport::Exists(s.Path("new")));
+    EXPECT_EQ(s.Results(), std::vector<std::string>{"from an earlier run"});
+    EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), "earlier");
+    EXPECT_EQ(s.Bar().rangeHigh, 10);
+    EXPECT_EQ(s.Bar().pos, 4);
+}
+
 struct NumberedCase {
     const char* what;
     const char* header;
@@ -132,10 +151,7 @@ TEST(StartChange, AStartNumberOfTenBytesOrMoreChangesNothing) {
         s.Select(kPicked);
         s.Set(IDC_HEADER, "trip");
         s.Set(IDC_START_NUMBER, start);
-        s.Set(IDC_RENAMED_COUNT, "earlier");
-        s.dialog.m_listRenamed.AddString("from an earlier run");
-        s.dialog.m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, 10));
-        s.dialog.m_progress.SendMessage(PBM_SETPOS, 4);
+        ShowAnEarlierRun(s);
         model::Click(s.dialog, IDC_COPY_RENAME);
 
         s.Start();
@@ -143,12 +159,7 @@ TEST(StartChange, AStartNumberOfTenBytesOrMoreChangesNothing) {
         ASSERT_EQ(s.Messages().size(), 1u);
         EXPECT_NE(s.Messages()[0].find("9 バイト"), std::string::npos) << s.Messages()[0];
         EXPECT_EQ(model::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION));
-        EXPECT_EQ(s.Folder(), Untouched(kSorted));
-        EXPECT_FALSE(testsupport::Exists(s.Path("new")));
-        EXPECT_EQ(s.Results(), std::vector<std::string>{"from an earlier run"});
-        EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), "earlier");
-        EXPECT_EQ(s.Bar().rangeHigh, 10);
-        EXPECT_EQ(s.Bar().pos, 4);
+        ExpectNothingChanged(s);
         EXPECT_TRUE(s.dialog.m_strHeader.IsEmpty());
     }
 }
@@ -182,10 +193,7 @@ TEST(StartChange, ATextTheCodePageCannotHoldChangesNothing) {
         s.Make(kSorted);
         s.Select(kPicked);
         s.Set(IDC_HEADER, "trip");
-        s.Set(IDC_RENAMED_COUNT, "earlier");
-        s.dialog.m_listRenamed.AddString("from an earlier run");
-        s.dialog.m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, 10));
-        s.dialog.m_progress.SendMessage(PBM_SETPOS, 4);
+        ShowAnEarlierRun(s);
         s.dialog.m_strHeader = "before";
         s.dialog.m_strExtText = "*.before";
         model::Click(s.dialog, IDC_COPY_RENAME);
@@ -199,12 +207,7 @@ TEST(StartChange, ATextTheCodePageCannotHoldChangesNothing) {
                   std::vector<std::string>{testsupport::UnrepresentableTextMessage(c.label)});
         ASSERT_EQ(model::MessageBoxes().size(), 1u);
         EXPECT_EQ(model::MessageBoxes()[0].type, static_cast<UINT>(MB_ICONINFORMATION));
-        EXPECT_EQ(s.Folder(), Untouched(kSorted));
-        EXPECT_FALSE(testsupport::Exists(s.Path("new")));
-        EXPECT_EQ(s.Results(), std::vector<std::string>{"from an earlier run"});
-        EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), "earlier");
-        EXPECT_EQ(s.Bar().rangeHigh, 10);
-        EXPECT_EQ(s.Bar().pos, 4);
+        ExpectNothingChanged(s);
         EXPECT_EQ(s.dialog.m_strHeader, "before");
         EXPECT_EQ(s.dialog.m_strExtText, "*.before");
         EXPECT_EQ(model::Entries(s.dialog, IDC_SELECTED_LIST).size(), 3u);
