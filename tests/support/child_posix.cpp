@@ -40,6 +40,49 @@ int OpenPath(const std::string& path, int flags) {
     return at;
 }
 
+// The exec argument vector of the program and its arguments: pointers into `argv`, which
+// must outlive them, ended by a null.
+std::vector<char*> ArgvOf(std::vector<std::string>& argv) {
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Waits for the child through interruptions: true with its status as waitpid gives it.
+bool Wait(pid_t child, int& status) {
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// Forks a child that runs `inChild` with the write end of a pipe (it must end the child
+// itself), and reads what the child writes there to its end: the child's pid, or -1 when no
+// pipe or no child could be made.
+pid_t ForkReading(const std::function<void(int writeEnd)>& inChild, std::string& output) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return -1;
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        inChild(pipeEnds[1]);
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    output = ReadAll(pipeEnds[0]);
+    close(pipeEnds[0]);
+    return child;
+}
+
 } // namespace
 
 std::string SelfPath() {
@@ -53,10 +96,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
                const std::string& logPath) {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv)
-        pointers.push_back(&arg[0]);
-    pointers.push_back(nullptr);
+    const std::vector<char*> pointers = ArgvOf(argv);
 
     const pid_t child = fork();
     if (child < 0)
@@ -80,40 +120,27 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
         _exit(127);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
+    if (!Wait(child, status))
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 ChildResult RunInChild(const std::function<std::string()>& body) {
     ChildResult result{false, -1, std::string()};
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return result;
-    const pid_t child = fork();
-    if (child < 0) {
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        return result;
-    }
-    if (child == 0) {
-        close(pipeEnds[0]);
-        const std::string report = body();
-        for (size_t written = 0; written < report.size();) {
-            const ssize_t wrote =
-                write(pipeEnds[1], report.data() + written, report.size() - written);
-            if (wrote <= 0)
-                break;
-            written += static_cast<size_t>(wrote);
-        }
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    result.report = ReadAll(pipeEnds[0]);
-    close(pipeEnds[0]);
-    if (waitpid(child, &result.status, 0) == child)
+    const pid_t child = ForkReading(
+        [&](int writeEnd) {
+            const std::string report = body();
+            for (size_t written = 0; written < report.size();) {
+                const ssize_t wrote =
+                    write(writeEnd, report.data() + written, report.size() - written);
+                if (wrote <= 0)
+                    break;
+                written += static_cast<size_t>(wrote);
+            }
+            _exit(0);
+        },
+        result.report);
+    if (child > 0 && Wait(child, result.status))
         result.exitedCleanly = WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0;
     return result;
 }
@@ -123,41 +150,23 @@ ChildRun RunCapturing(const std::string& program, const std::vector<std::string>
     ChildRun run;
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv)
-        pointers.push_back(&arg[0]);
-    pointers.push_back(nullptr);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return run;
-    const pid_t child = fork();
-    if (child < 0) {
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        return run;
-    }
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        for (const std::string& name : unset)
-            unsetenv(name.c_str());
-        for (const auto& [name, value] : environment)
-            setenv(name.c_str(), value.c_str(), 1);
-        alarm(120);
-        execv(pointers[0], pointers.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    run.output = ReadAll(pipeEnds[0]);
-    close(pipeEnds[0]);
+    const std::vector<char*> pointers = ArgvOf(argv);
+    const pid_t child = ForkReading(
+        [&](int writeEnd) {
+            dup2(writeEnd, STDOUT_FILENO);
+            dup2(writeEnd, STDERR_FILENO);
+            close(writeEnd);
+            for (const std::string& name : unset)
+                unsetenv(name.c_str());
+            for (const auto& [name, value] : environment)
+                setenv(name.c_str(), value.c_str(), 1);
+            alarm(120);
+            execv(pointers[0], pointers.data());
+            _exit(127);
+        },
+        run.output);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return run;
-    }
-    if (WIFEXITED(status))
+    if (child > 0 && Wait(child, status) && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     return run;
 }
