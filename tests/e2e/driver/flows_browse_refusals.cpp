@@ -82,15 +82,6 @@ void ExpectMessage(e2e::Session& session, const std::string& text) {
     e2e::WaitUntil([&] { return !IsWindow(box); }, e2e::kPickerTimeoutMs);
 }
 
-// Runs with the header "n" until the renamed count shows the number.
-void RunRename(e2e::Session& session, const std::string& count) {
-    session.SetText(IDC_HEADER, "n");
-    session.PostClick(IDC_START_CHANGE);
-    const bool renamed = e2e::WaitUntil([&] { return session.Text(IDC_RENAMED_COUNT) == count; },
-                                        e2e::kPickerTimeoutMs);
-    REQUIRE(renamed, "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
-}
-
 } // namespace
 
 // "sub\inner.jpg" "a.jpg" typed in the picker are files of two folders; sub\a.jpg is the file
@@ -122,7 +113,7 @@ E2E_FLOW(browse_refuses_two_folders) {
     EXPECT(session.Text(IDC_EXT_NAME) == extension,
            "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
 
-    RunRename(session, "1");
+    e2e::RunRename(session, "n", "1");
     const Files top = FolderFiles(folder);
     EXPECT((top == Files{{"a.jpg", "top a"}, {"n0000.jpg", "top b"}}), "folder " << Show(top));
     const Files inner = FolderFiles(sub);
@@ -152,7 +143,7 @@ E2E_FLOW(browse_cut_path_beside_its_twin) {
     const std::vector<std::string> entries = session.ListEntries(IDC_SELECTED_LIST);
     EXPECT(entries == std::vector<std::string>{"b.jpg"}, "entries " << e2e::Join(entries));
 
-    RunRename(session, "1");
+    e2e::RunRename(session, "n", "1");
     const Files files = FolderFiles(folder);
     EXPECT((files == Files{{name, "the long one"}, {twin, "its twin"}, {"n0000.jpg", "photo b"}}),
            "folder " << Show(files));
@@ -178,7 +169,7 @@ E2E_FLOW(browse_final_dot_or_space) {
     const std::vector<std::string> entries = session.ListEntries(IDC_SELECTED_LIST);
     EXPECT(entries == std::vector<std::string>{"u.jpg"}, "entries " << e2e::Join(entries));
 
-    RunRename(session, "1");
+    e2e::RunRename(session, "n", "1");
     Files expected = before;
     expected.erase("u.jpg");
     expected["n0000.jpg"] = "photo u";
@@ -216,7 +207,7 @@ E2E_FLOW(browse_single_path_of_the_limit) {
     e2e::WaitForSelectedCount(session, "1");
     const std::vector<std::string> entries = session.ListEntries(IDC_SELECTED_LIST);
     EXPECT(entries == std::vector<std::string>{shorter}, "entries " << e2e::Join(entries));
-    RunRename(session, "1");
+    e2e::RunRename(session, "n", "1");
     EXPECT(session.WaitForMessageBox(1000) == nullptr, "the run showed a message");
 
     const Files files = FolderFiles(folder);

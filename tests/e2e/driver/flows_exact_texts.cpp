@@ -142,15 +142,6 @@ void ExpectRefused(e2e::Session& session, const char* label) {
     EXPECT(after == before, "after the refusal " << after << "; before " << before);
 }
 
-// Runs with the header until the renamed count shows the number.
-void RunRename(e2e::Session& session, const std::string& header, const std::string& count) {
-    session.SetText(IDC_HEADER, header);
-    session.PostClick(IDC_START_CHANGE);
-    const bool renamed = e2e::WaitUntil([&] { return session.Text(IDC_RENAMED_COUNT) == count; },
-                                        e2e::kPickerTimeoutMs);
-    REQUIRE(renamed, "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
-}
-
 } // namespace
 
 // pick\a.jpg and pick\b.jpg are chosen, then "…\café" is typed into the working folder beside
@@ -193,7 +184,7 @@ E2E_FLOW(start_change_refuses_a_folder_the_code_page_cannot_hold) {
            "entries " << e2e::Join(session.ListEntries(IDC_SELECTED_LIST)));
 
     session.SetText(IDC_DIRECTORY, pickFolder);
-    RunRename(session, "n", "2");
+    e2e::RunRename(session, "n", "2");
     EXPECT((WideFolderFiles(wideFolder + L"\\pick") ==
             Files{{"n0000.jpg", "picked a.jpg"}, {"n0001.jpg", "picked b.jpg"}}),
            "pick " << Show(WideFolderFiles(wideFolder + L"\\pick")));
@@ -296,7 +287,7 @@ E2E_FLOW(browse_keeps_out_a_name_the_name_box_cut) {
     EXPECT(session.Text(IDC_EXT_NAME) == "*.jpg",
            "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
 
-    RunRename(session, "t", "2307");
+    e2e::RunRename(session, "t", "2307");
     EXPECT(session.WaitForMessageBox(500) == nullptr, "the run showed a message");
     const Files files = WideFolderFiles(e2e::Wide(folder));
     Files expectedFiles;
@@ -363,7 +354,7 @@ E2E_FLOW(browse_keeps_out_a_path_the_name_box_cut) {
     EXPECT(session.Text(IDC_EXT_NAME) == "*.jpg",
            "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
 
-    RunRename(session, "t", std::to_string(whole));
+    e2e::RunRename(session, "t", std::to_string(whole));
     EXPECT(session.WaitForMessageBox(500) == nullptr, "the run showed a message");
     Files expectedFiles;
     for (size_t i = 0; i < names.size(); ++i)

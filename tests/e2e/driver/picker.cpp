@@ -78,4 +78,12 @@ void WaitForSelectedCount(Session& session, const std::string& count, DWORD time
             "selected count " << Quote(session.Text(IDC_SELECTED_COUNT)) << ", expected " << count);
 }
 
+void RunRename(Session& session, const std::string& header, const std::string& count) {
+    session.SetText(IDC_HEADER, header);
+    session.PostClick(IDC_START_CHANGE);
+    const bool renamed =
+        WaitUntil([&] { return session.Text(IDC_RENAMED_COUNT) == count; }, kPickerTimeoutMs);
+    REQUIRE(renamed, "renamed count " << Quote(session.Text(IDC_RENAMED_COUNT)));
+}
+
 } // namespace e2e

@@ -1,5 +1,6 @@
 // The system's real file picker (Wine's Common Item Dialog) that Browse opens: the flows find
-// its boxes, read its file types, type names into it and confirm, as the user does.
+// its boxes, read its file types, type names into it and confirm, as the user does; then the
+// dialog's answer to the choice (the selected count) and the run of the chosen files.
 #pragma once
 
 #include "harness.h"
@@ -35,5 +36,9 @@ void Choose(HWND picker, const std::string& typed, DWORD timeoutMs = kPickerTime
 // Waits until the selected count shows the text; Browse sets it once the list is done.
 void WaitForSelectedCount(Session& session, const std::string& count,
                           DWORD timeoutMs = kPickerTimeoutMs);
+
+// Runs the chosen files with the header, as the user does (the header typed, Start Change
+// pressed), until the renamed count shows the number.
+void RunRename(Session& session, const std::string& header, const std::string& count);
 
 } // namespace e2e
