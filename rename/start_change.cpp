@@ -1,6 +1,7 @@
 // The "Start Change" run: every entry of the selection list gets its new name, in the list's
 // sorted order, until the list ends or the first file operation fails.
 #include "dialog/orvane_dialog.h"
+#include "rename/rename_file.h"
 #include "rename/run_display.h"
 
 #include <cstddef>
@@ -60,18 +61,6 @@ void ShowFailure(const CString& newName) {
     text += newName;
     text += kFailureAfterSecondName;
     AfxMessageBox(text, MB_ICONINFORMATION, 0);
-}
-
-// The rename alone is guarded: its file exception is the failure, discarded unread.
-// A path past the system's limits is refused by the rename itself, never cut to fit.
-bool RenameFile(const CString& oldPath, const CString& newPath) {
-    try {
-        CFile::Rename(oldPath, newPath);
-    } catch (CFileException* error) {
-        error->Delete();
-        return false;
-    }
-    return true;
 }
 
 // A copy that fails is a failure like a refused rename, never a file counted as done.

@@ -2,6 +2,7 @@
 // same rename that never overwrites. The record lives in the dialog while it is open; nothing
 // of it is written anywhere.
 #include "dialog/orvane_dialog.h"
+#include "rename/rename_file.h"
 
 #include <cstddef>
 
@@ -23,16 +24,6 @@ const char kUndoFailureRest[] = " 個のファイルは、原因を取り除い�
 
 // The count of files in decimal.
 constexpr size_t kCountTextBytes = 20;
-
-bool RenameBack(const CString& newPath, const CString& oldPath) {
-    try {
-        CFile::Rename(newPath, oldPath);
-    } catch (CFileException* error) {
-        error->Delete();
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -60,7 +51,7 @@ void COrvane::OnUndo() {
     const int prefixLength = m_undo.folder.GetLength() + 1;
     for (size_t left = m_undo.entries.size(); left > 0; --left) {
         const UndoEntry& entry = m_undo.entries[left - 1];
-        if (RenameBack(entry.newPath, entry.oldPath))
+        if (RenameFile(entry.newPath, entry.oldPath))
             continue;
 
         // The files after this one are back; this one and those before it stay in the record,
