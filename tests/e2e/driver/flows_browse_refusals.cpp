@@ -16,7 +16,8 @@
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using e2e::Files;
+using e2e::Show;
 
 const char kSeveralFolders[] = "選択されたファイルが複数のフォルダにまたがっています。\n"
                                "ファイルは 1 つのフォルダの中から選択してください。";
@@ -54,13 +55,6 @@ Files FolderFiles(const std::string& folder) {
             files[name] = ReadLongFile(folder + "\\" + name);
     }
     return files;
-}
-
-std::string Show(const Files& files) {
-    std::vector<std::string> shown;
-    for (const auto& [name, content] : files)
-        shown.push_back(name + " = " + content);
-    return e2e::Join(shown);
 }
 
 // Waits for the program's message box after the picker has gone, expects its text and

@@ -19,7 +19,8 @@
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using e2e::Files;
+using e2e::Show;
 
 // Text the driver types in UTF-16, as a user's keyboard gives it: the flows' look-alike
 // characters have no code page 932 form, so SetText cannot carry them.
@@ -61,13 +62,6 @@ Files WideFolderFiles(const std::wstring& folder) {
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return files;
-}
-
-std::string Show(const Files& files) {
-    std::vector<std::string> shown;
-    for (const auto& [name, content] : files)
-        shown.push_back(name + " = " + content);
-    return e2e::Join(shown);
 }
 
 // The names whose files differ between the two listings, with what each holds.

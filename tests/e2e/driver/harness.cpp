@@ -126,6 +126,13 @@ std::string Join(const std::vector<std::string>& entries) {
     return joined;
 }
 
+std::string Show(const Files& files) {
+    std::vector<std::string> shown;
+    for (const auto& [name, content] : files)
+        shown.push_back(name + " = " + content);
+    return Join(shown);
+}
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {

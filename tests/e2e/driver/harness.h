@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,10 @@ std::string Utf8(const std::string& text);
 std::string Quote(const std::string& text);
 // The entries quoted and joined with ", ", for a failure message about a list.
 std::string Join(const std::vector<std::string>& entries);
+// A folder's files, name to content.
+using Files = std::map<std::string, std::string>;
+// Each file as "name = content", quoted and joined, for a failure message about a folder.
+std::string Show(const Files& files);
 
 // The outcome of the running flow: a failed Expect marks it failed and the flow goes on; a
 // failed Require marks it failed and ends it.
