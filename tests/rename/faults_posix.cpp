@@ -60,8 +60,10 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
 
 namespace {
 
+using renametest::ExpectedReport;
 using renametest::FailureMessage;
 using renametest::Files;
+using renametest::Report;
 using renametest::Session;
 using testsupport::Photo;
 
@@ -156,18 +158,6 @@ Files Originals() {
     for (const std::string& name : kNames)
         files[name] = Session::ContentOf(name);
     return files;
-}
-
-// What a run reported: the renamed count, then each message, apart.
-std::string Report(const Session& s) {
-    std::string report = s.Text(IDC_RENAMED_COUNT) + '\x01';
-    for (const std::string& message : s.Messages())
-        report += message + '\x01';
-    return report;
-}
-
-std::string ExpectedReport(const std::string& count, const std::string& failedName) {
-    return count + '\x01' + FailureMessage(failedName) + '\x01';
 }
 
 TEST(FolderChangedAfterBrowse, AnImmutableFolderRefusesTheFirstRenameAndKeepsEveryFile) {

@@ -79,4 +79,15 @@ std::vector<std::string> Session::Messages() const {
     return texts;
 }
 
+std::string Report(const Session& s) {
+    std::string report = s.Text(IDC_RENAMED_COUNT) + '\x01';
+    for (const std::string& message : s.Messages())
+        report += message + '\x01';
+    return report;
+}
+
+std::string ExpectedReport(const std::string& count, const std::string& failedName) {
+    return count + '\x01' + (failedName.empty() ? "" : FailureMessage(failedName) + '\x01');
+}
+
 } // namespace renametest

@@ -58,4 +58,11 @@ public:
     COrvane dialog;
 };
 
+// What a run reported, for a child process to hand back whole: the renamed count, then each
+// message, each ended by '\x01'.
+std::string Report(const Session& s);
+// The report of a run that renamed `count` files and then, unless `failedName` is empty,
+// failed at that new name with the run's failure message.
+std::string ExpectedReport(const std::string& count, const std::string& failedName = "");
+
 } // namespace renametest

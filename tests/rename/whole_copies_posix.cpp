@@ -34,8 +34,9 @@
 
 namespace {
 
-using renametest::FailureMessage;
+using renametest::ExpectedReport;
 using renametest::Files;
+using renametest::Report;
 using renametest::Session;
 using testsupport::Photo;
 
@@ -59,18 +60,6 @@ std::map<std::string, std::string> Described(const Files& files, const Files& so
                 described[name] = source;
     }
     return described;
-}
-
-// What a run reported: the renamed count, then each message, apart.
-std::string Report(const Session& s) {
-    std::string report = s.Text(IDC_RENAMED_COUNT) + '\x01';
-    for (const std::string& message : s.Messages())
-        report += message + '\x01';
-    return report;
-}
-
-std::string ExpectedReport(const std::string& count, const std::string& failedName = "") {
-    return count + '\x01' + (failedName.empty() ? "" : FailureMessage(failedName) + '\x01');
 }
 
 // Makes this process's kernel answer the system calls with the error values given: a file
