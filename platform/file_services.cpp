@@ -6,6 +6,8 @@
 #include "platform/path_limits.h"
 #include "platform/system.h"
 
+#include <atomic>
+
 void CFile::Rename(const char* oldPath, const char* newPath) {
     if (oldPath == nullptr || newPath == nullptr)
         CFileException::ThrowOsError(sys::native::kInvalidParameter, oldPath);
@@ -19,6 +21,13 @@ void CFile::Rename(const char* oldPath, const char* newPath) {
 }
 
 namespace sys {
+
+std::string native::SpareName(const std::string& folder, const char* kind, unsigned long process) {
+    static std::atomic<unsigned long> counter{0};
+    const std::string n = std::to_string(counter++);
+    const std::string name = folder + ".orvane-" + kind + "-" + std::to_string(process) + "-" + n;
+    return name.size() <= static_cast<size_t>(kMaxPathBytes) ? name : folder + ".o" + n;
+}
 
 // The test hook of every system backend's copy, defined once.
 void (*native::testing::g_afterCopyWrite)(const char* path, long long bytesSoFar) = nullptr;

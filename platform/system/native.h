@@ -2,9 +2,12 @@
 // shared file services of the rename run (platform/file_services.cpp): the native operation alone,
 // which refuses to replace an existing file in the same step that would replace it, and returns the
 // system's own error. The shared CFile::Rename and sys::CopyFileA check their arguments (null
-// paths, the path limits) once, before any backend is asked. Only the platform layer includes this
-// header, and the tests that need its seam.
+// paths, the path limits) once, before any backend is asked; the shared code also gives the
+// backends the one rule for the spare names of files on their way (SpareName). Only the
+// platform layer includes this header, and the tests that need its seam.
 #pragma once
+
+#include <string>
 
 namespace sys {
 namespace native {
@@ -24,6 +27,18 @@ long RenameNoReplace(const char* oldPath, const char* newPath);
 long Copy(const char* source, const char* destination, bool failIfExists);
 // Makes the error what the caller of a failed CopyFileA reads (GetLastError, errno).
 void SetCopyError(long error);
+
+// Given to the backends by the shared file services: a name in `folder` (which ends with its
+// separator, or is empty) for a file on its way to its own name, a copy's or a renamed
+// file's (`kind`), made by the process `process`. Hidden, and unlike any name a run gives,
+// so that one left behind by a killed run is never taken for a result:
+// ".orvane-<kind>-<process>-<n>", n counting up in the process; in a folder whose path is near
+// the limit, where a name the run gives may still fit, the short ".o<n>", hidden all the same.
+// A taken name is the caller's to refuse and to try another.
+// Deliberate: a spare that a killed run left stays where it is; no later run removes it, since
+// it cannot tell one left behind from one another Orvane is still writing, and a spare is only
+// ever a second copy of a source that is still in place.
+std::string SpareName(const std::string& folder, const char* kind, unsigned long process);
 
 namespace testing {
 // Called, when set, each time a piece of a copy's bytes has been written, with the path of the

@@ -9,7 +9,6 @@
 #include "platform/system/posix/posix.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -140,19 +139,9 @@ bool IsCaseOnlyChangeOfOneEntry(const char* from, const char* to) {
     return listedOld && !listed;
 }
 
-// A name beside the file that nothing else uses, for a file on its way to its own name:
-// hidden, and unlike any name a run gives, so that one left behind by a killed run is never
-// taken for a result.
-// Deliberate: a spare that a killed run left stays where it is; no later run removes it, since
-// it cannot tell one left behind from one another Orvane is still writing, and a spare is only
-// ever a second copy of a source that is still in place.
+// A spare name beside the file (sys::native::SpareName), of this process.
 std::string SpareName(const std::string& folder, const char* kind) {
-    static std::atomic<unsigned> counter{0};
-    const std::string n = std::to_string(counter++);
-    const std::string name = folder + ".orvane-" + kind + "-" + std::to_string(getpid()) + "-" + n;
-    // In a folder whose path is near the limit a name the run gives may fit where this one
-    // does not: a short one then, hidden all the same (a taken one is refused and another tried).
-    return name.size() <= static_cast<size_t>(sys::kMaxPathBytes) ? name : folder + ".o" + n;
+    return sys::native::SpareName(folder, kind, static_cast<unsigned long>(getpid()));
 }
 
 // The new name is the old file under another spelling (a case-only change on a case-folding

@@ -49,21 +49,10 @@ std::string FolderOf(const char* path) {
     return cut ? std::string(path, static_cast<size_t>(cut - path) + 1) : std::string();
 }
 
-// A name in the destination's folder for a copy on its way to its own name: hidden, and
-// unlike any name a run gives, so that one left behind by a killed run is never taken for a
-// result.
-// Deliberate: a spare that a killed run left stays where it is; no later run removes it, since
-// it cannot tell one left behind from one another Orvane is still writing, and a spare is only
-// ever a second copy of a source that is still in place.
+// A spare name for a copy in the destination's folder (sys::native::SpareName), of this
+// process.
 std::string SpareName(const std::string& folder) {
-    static LONG counter = 0;
-    const std::string n =
-        std::to_string(static_cast<unsigned long>(::InterlockedIncrement(&counter)));
-    const std::string name =
-        folder + ".orvane-copy-" + std::to_string(::GetCurrentProcessId()) + "-" + n;
-    // In a folder whose path is near the limit a name the run gives may fit where this one
-    // does not: a short one then, hidden all the same (a taken one is refused and another tried).
-    return name.size() <= static_cast<size_t>(sys::kMaxPathBytes) ? name : folder + ".o" + n;
+    return sys::native::SpareName(folder, "copy", ::GetCurrentProcessId());
 }
 
 void RemoveSpare(const std::string& spare) {
