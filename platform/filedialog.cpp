@@ -143,7 +143,11 @@ intptr_t CFileDialog::DoModal() {
     }
 
     PickerChoice choice;
-    const int result = backend::RunFilePicker(request, choice);
+    int result = IDCANCEL;
+    {
+        const dialog::ModalScope open;
+        result = backend::RunFilePicker(request, choice);
+    }
     if (result != IDOK)
         return IDCANCEL;
     m_leftOut.unrepresentable = choice.unrepresentable;

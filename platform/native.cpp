@@ -10,6 +10,8 @@
 
 namespace sys {
 
+void (*native::g_whileCopying)() = nullptr;
+
 std::string native::SpareName(const std::string& folder, const char* kind, unsigned long process) {
     static std::atomic<unsigned long> counter{0};
     // The short form counts on its own: it is wanted only where the path is near its limit,

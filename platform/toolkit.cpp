@@ -5,6 +5,7 @@
 #include "platform/toolkit/backend.h"
 
 #include <cstring>
+#include <deque>
 
 // ---- run-time classes -------------------------------------------------------------------
 
@@ -48,6 +49,17 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, UINT code) {
         }
     }
     return FALSE;
+}
+
+bool CCmdTarget::HasCommandHandler(UINT id, UINT code) const {
+    for (const MessageMap* map = GetMessageMap(); map != nullptr;
+         map = map->base ? map->base() : nullptr) {
+        for (const MessageMapEntry* entry = map->entries; entry->message != 0; ++entry) {
+            if (entry->message == WM_COMMAND && entry->code == code && entry->id == id)
+                return true;
+        }
+    }
+    return false;
 }
 
 const MessageMap* CWnd::GetThisMessageMap() {
@@ -152,6 +164,10 @@ void CDialog::EnableMenuCommand(UINT id, BOOL enable) {
 
 BOOL CDialog::HandleInitDialog() { return OnInitDialog(); }
 
+bool CDialog::HandlesCommand(UINT id, UINT code) const {
+    return HasCommandHandler(id, code) || (code == BN_CLICKED && (id == IDOK || id == IDCANCEL));
+}
+
 void CDialog::HandleCommand(UINT id, UINT code) {
     if (OnCmdMsg(id, code))
         return;
@@ -228,10 +244,72 @@ int AfxWinMain() {
 
 BOOL AfxEnableControlContainer() { return TRUE; }
 
+// ---- no handler inside another ------------------------------------------------------------
+
+namespace {
+
+// Handlers running now (a command's, a drop's), and boxes or pickers open inside them.
+int g_handlersRunning = 0;
+int g_modalsOpen = 0;
+
+// A command that came while a handler ran, for after it.
+struct KeptCommand {
+    CDialog* dialog;
+    UINT id;
+    UINT code;
+};
+
+std::deque<KeptCommand>& KeptCommands() {
+    static std::deque<KeptCommand> kept;
+    return kept;
+}
+
+class HandlerRun {
+public:
+    HandlerRun() { ++g_handlersRunning; }
+    ~HandlerRun() { --g_handlersRunning; }
+    HandlerRun(const HandlerRun&) = delete;
+    HandlerRun& operator=(const HandlerRun&) = delete;
+};
+
+// Runs one handler; then, once no handler runs, the commands that came meanwhile, in order,
+// each a handler of its own. A dialog that has ended, or whose window is gone, takes none.
+template <class Handler> void RunHandler(Handler&& handler) {
+    try {
+        {
+            const HandlerRun run;
+            handler();
+        }
+        while (g_handlersRunning == 0 && !KeptCommands().empty()) {
+            const KeptCommand next = KeptCommands().front();
+            KeptCommands().pop_front();
+            if (dialog::WindowOf(*next.dialog) == nullptr || next.dialog->GetModalResult() != -1)
+                continue;
+            const HandlerRun run;
+            next.dialog->HandleCommand(next.id, next.code);
+        }
+    } catch (...) {
+        // The process ended inside a handler (the model's end is reported by throwing):
+        // nothing that waited for it runs.
+        if (g_handlersRunning == 0)
+            KeptCommands().clear();
+        throw;
+    }
+}
+
+} // namespace
+
+CDialog::~CDialog() {
+    std::deque<KeptCommand>& kept = KeptCommands();
+    for (auto it = kept.begin(); it != kept.end();)
+        it = it->dialog == this ? kept.erase(it) : it + 1;
+}
+
 int AfxMessageBox(const char* text, UINT type, UINT) {
     CWinApp* app = AfxGetApp();
     backend::Handle owner = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
     const char* caption = app ? app->m_strAppName.GetString() : "";
+    const dialog::ModalScope open;
     return backend::MessageBox(owner, text ? text : "", caption, type);
 }
 
@@ -249,10 +327,43 @@ UINT TemplateOf(const CDialog& dialog) { return dialog.GetTemplateId(); }
 
 BOOL InitDialog(CDialog& dialog) { return dialog.HandleInitDialog(); }
 
-void Command(CDialog& dialog, UINT id, UINT code) { dialog.HandleCommand(id, code); }
+void Command(CDialog& dialog, UINT id, UINT code) {
+    if (!dialog.HandlesCommand(id, code)) {
+        // Nothing would run; the toolkit's own handling (none today) goes on as it comes.
+        dialog.HandleCommand(id, code);
+        return;
+    }
+    if (g_handlersRunning > 0) {
+        // Deliberate: a click or a menu command that comes while a run, an undo, a Browse or a
+        // drop is going waits for it (another program's click sent meanwhile, a command the
+        // system delivers while the run looks at its queue) and runs after it, as the user's
+        // own click waits in the queue; while the handler's box or the picker stands it is
+        // dropped, as a click on the window disabled under them is lost. Never inside.
+        if (g_modalsOpen == 0)
+            KeptCommands().push_back(KeptCommand{&dialog, id, code});
+        return;
+    }
+    RunHandler([&dialog, id, code] { dialog.HandleCommand(id, code); });
+}
+
+bool HandlerRunning() { return g_handlersRunning > 0; }
+
+bool TakesClicks() { return g_handlersRunning == 0 || g_modalsOpen == 0; }
+
+ModalScope::ModalScope() : m_inHandler(g_handlersRunning > 0) {
+    if (m_inHandler)
+        ++g_modalsOpen;
+}
+
+ModalScope::~ModalScope() {
+    if (m_inHandler)
+        --g_modalsOpen;
+}
 
 intptr_t ModalResult(const CDialog& dialog) { return dialog.GetModalResult(); }
 
-void DropFiles(CDialog& dialog, const DroppedFiles& drop) { dialog.HandleDropFiles(drop); }
+void DropFiles(CDialog& dialog, const DroppedFiles& drop) {
+    RunHandler([&dialog, &drop] { dialog.HandleDropFiles(drop); });
+}
 
 } // namespace dialog

@@ -115,6 +115,8 @@ public:
     // Looks the command up in this class's message map and its bases'; calls the handler
     // and returns TRUE when one is bound.
     BOOL OnCmdMsg(UINT id, UINT code);
+    // Whether the message map has a handler for the command.
+    bool HasCommandHandler(UINT id, UINT code) const;
 
 protected:
     static const MessageMap* GetThisMessageMap();
@@ -217,6 +219,8 @@ class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr)
         : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+    // Forgets the commands that wait for it (dialog::Command).
+    ~CDialog() override;
 
     // Creates the dialog from its template and runs it modally. The loop never hands keys to
     // the dialog manager, so Tab, Enter and Escape reach the focused control alone.
@@ -252,6 +256,9 @@ public:
     // Called by the backends, through dialog::Command, for WM_COMMAND from a control or the
     // window's close command.
     void HandleCommand(UINT id, UINT code);
+    // Whether HandleCommand would run a handler for the command: the message map's, or the
+    // end of the dialog for a click on IDOK or IDCANCEL.
+    bool HandlesCommand(UINT id, UINT code) const;
     // Called by the backends, through dialog::DropFiles, for files dropped on the window.
     void HandleDropFiles(const DroppedFiles& drop);
 

@@ -101,6 +101,12 @@ std::string ShortSpareName(const std::string& folder, unsigned long process);
 // fit, the name is "~<n>". The stem is all before the last dot, a leading dot not counted.
 std::string CaseChangeName(const std::string& folder, const std::string& name, unsigned long n);
 
+// Called, when set, between the pieces of a long copy and before each spare is waited onto the
+// disk: the toolkit's chance to tell the system that the window's thread is alive while one
+// large file is copied (Windows takes a window whose thread has not looked at its queue for
+// five seconds for hung). The toolkit sets it as the program starts; null: nothing is called.
+extern void (*g_whileCopying)();
+
 namespace testing {
 // Called, when set, each time a piece of a copy's bytes has been written, with the path of the
 // file being written and the bytes written to it so far. Null in the program; a test sets it

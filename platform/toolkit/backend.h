@@ -99,11 +99,36 @@ UINT TemplateOf(const CDialog& dialog);
 // Runs the dialog's initialisation, as WM_INITDIALOG does, with its result.
 BOOL InitDialog(CDialog& dialog);
 // Delivers WM_COMMAND from a control, a menu command (code 0), or the window's close command
-// (IDCANCEL, BN_CLICKED).
+// (IDCANCEL, BN_CLICKED). No handler starts inside another: a command the dialog handles that
+// comes while a handler runs (a command's or a drop's) waits, and runs once that handler has
+// returned, in the order the commands came, as the system's queue keeps a click for after a
+// run; one that comes while that handler's box or the picker is open is dropped, as the
+// system drops a click on the window disabled under them. A notification that nothing handles
+// (a text changed) passes at once.
 void Command(CDialog& dialog, UINT id, UINT code);
+// Whether a handler runs now: the backend's long work (painting, looking at its queue) and its
+// refusals (a drop, a menu) ask.
+bool HandlerRunning();
+// False while a handler's box or the picker is open: a control that acts on a click by itself
+// before its command comes (a check box that flips its mark) must then not act, or it would no
+// longer show what the dialog holds.
+bool TakesClicks();
+// A box or the picker shown inside a handler, from its opening to its close (the shared
+// AfxMessageBox and CFileDialog::DoModal hold one).
+class ModalScope {
+public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    bool m_inHandler;
+};
 // The result passed to EndDialog, or -1 while the dialog has not been ended.
 intptr_t ModalResult(const CDialog& dialog);
-// Delivers files dropped on the dialog's window (CDialog::OnDropFiles).
+// Delivers files dropped on the dialog's window (CDialog::OnDropFiles); the drop's handler is a
+// handler as a command's is.
 void DropFiles(CDialog& dialog, const DroppedFiles& drop);
 
 } // namespace dialog

@@ -190,6 +190,8 @@ int RenameThroughSpareName(const char* from, const char* to) {
 constexpr size_t kKernelPiece = size_t{4} << 20;
 
 void AfterWrite(const char* path, long long done) {
+    if (sys::native::g_whileCopying != nullptr)
+        sys::native::g_whileCopying();
     if (sys::native::testing::g_afterCopyWrite != nullptr)
         sys::native::testing::g_afterCopyWrite(path, done);
 }

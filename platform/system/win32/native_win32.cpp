@@ -32,6 +32,8 @@ DWORD CopyBytes(HANDLE in, HANDLE out, const char* path) {
             done += wrote;
         }
         total += got;
+        if (sys::native::g_whileCopying != nullptr)
+            sys::native::g_whileCopying();
         if (sys::native::testing::g_afterCopyWrite != nullptr)
             sys::native::testing::g_afterCopyWrite(path, total);
     }
@@ -159,6 +161,8 @@ long FlushSpares(std::vector<Spare>& spares) {
         HANDLE out = HandleOf(spare);
         if (out == INVALID_HANDLE_VALUE)
             continue;
+        if (sys::native::g_whileCopying != nullptr)
+            sys::native::g_whileCopying();
         if (error == ERROR_SUCCESS && !::FlushFileBuffers(out))
             error = ::GetLastError();
         if (!::CloseHandle(out) && error == ERROR_SUCCESS)

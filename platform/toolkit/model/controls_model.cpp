@@ -379,6 +379,9 @@ intptr_t Send(Handle handle, UINT message, uintptr_t wParam, intptr_t lParam) {
         case BM_GETCHECK:
             return window->check;
         case BM_CLICK:
+            // Under a handler's box or the picker the dialog takes no click: the mark stays.
+            if (!dialog::TakesClicks())
+                return 0;
             if (window->IsAutoCheckbox())
                 window->check = window->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
             else if (window->kind == model::Kind::AutoThreeState) // 0, 1, 2, 0, ...

@@ -8,9 +8,27 @@
 #include <string>
 #include <utility>
 
+namespace win32session {
+// Looks at the queue now and then while a handler runs (session_win32.cpp).
+void KeepAlive();
+// How many of the program's own messages to its windows are being handled now: what reaches a
+// control meanwhile is the program's (or what the control sends itself in answer), anything
+// else comes from outside (session_win32.cpp's ControlProcedure asks).
+int g_programSends = 0;
+} // namespace win32session
+
 namespace {
 
 HWND ToHwnd(backend::Handle handle) { return static_cast<HWND>(handle); }
+
+// The program's own message to a window, for as long as it is handled.
+class ProgramSend {
+public:
+    ProgramSend() { ++win32session::g_programSends; }
+    ~ProgramSend() { --win32session::g_programSends; }
+    ProgramSend(const ProgramSend&) = delete;
+    ProgramSend& operator=(const ProgramSend&) = delete;
+};
 
 } // namespace
 
@@ -19,10 +37,15 @@ namespace backend {
 intptr_t Send(Handle window, UINT message, uintptr_t wParam, intptr_t lParam) {
     if (window == nullptr)
         return 0;
+    // A handler that only fills a list (Browse, a drop) sends and never paints. Looked at
+    // before the message is the program's: what the look hands over comes from outside.
+    win32session::KeepAlive();
+    const ProgramSend own;
     return SendMessageA(ToHwnd(window), message, wParam, lParam);
 }
 
 void SetText(Handle window, const char* text) {
+    const ProgramSend own;
     if (window != nullptr)
         SetWindowTextA(ToHwnd(window), text ? text : "");
 }

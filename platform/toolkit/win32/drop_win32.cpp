@@ -43,6 +43,8 @@ void Deliver(CDialog& dialog, HWND window, WPARAM wParam) {
     dialog::DropFiles(dialog, files);
 }
 
+void Refuse(WPARAM wParam) { DragFinish(reinterpret_cast<HDROP>(wParam)); }
+
 } // namespace win32drop
 
 namespace backend {

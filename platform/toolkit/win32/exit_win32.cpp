@@ -1,15 +1,23 @@
 // The Win32 toolkit backend's ends of the process: its start, where the ANSI code page needs
-// no setting, and its end, taken at once.
+// no setting and a long copy is told how to keep the window alive, and its end, taken at once.
 #include "platform/system/win32/win32.h"
 
+#include "platform/system/native.h"
 #include "platform/toolkit/backend.h"
 
 #include <cstdlib>
 
+namespace win32session {
+// Looks at the queue now and then while a handler runs (session_win32.cpp).
+void KeepAlive();
+} // namespace win32session
+
 namespace backend {
 
-// The process's ANSI code page is the system's from the start: nothing to do.
-void BeginProgram() {}
+// The process's ANSI code page is the system's from the start: nothing to do. A copy of one
+// large file takes longer than the system waits for the window: it looks at the queue between
+// its pieces.
+void BeginProgram() { sys::native::g_whileCopying = &win32session::KeepAlive; }
 
 } // namespace backend
 

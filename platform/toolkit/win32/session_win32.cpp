@@ -9,8 +9,21 @@
 // keys then reach the focused control alone, so Tab does not move the focus and Enter and
 // Escape press no button, while the window's close command (the close box, Close on the
 // system menu, Alt+F4) still arrives as WM_CLOSE and becomes IDCANCEL.
+//
+// A long handler (a run of thousands of files, its undo, a large Browse or drop) neither
+// dispatches the queue nor returns to the loop for minutes. Windows takes a window whose thread
+// has not looked at its queue for five seconds for hung: it ghosts it, adds "not responding" to
+// its title and offers to end the program. So while a handler runs, the session looks at the
+// queue (PeekMessage without removing anything, KeepAlive) each time the handler paints or
+// sends its controls a message, at most ten times a second: posted input (clicks, keys, the
+// close box, drops) stays queued for after the handler, and what other threads and programs
+// send is answered meanwhile (a screen reader's questions, the system's "are you there"
+// WM_NULL). A command among them never starts inside the handler (dialog::Command keeps it for
+// after, or drops it under a box), and a change that another program sends to a control is
+// refused while a handler works (ControlProcedure).
 #include "platform/system/win32/win32.h"
 
+#include "platform/system/native.h"
 #include "platform/toolkit/backend.h"
 
 #include <algorithm>
@@ -18,9 +31,59 @@
 #include <vector>
 
 namespace win32drop {
-// Files dropped on a dialog's window (drop_win32.cpp).
+// Files dropped on a dialog's window (drop_win32.cpp): handed to the dialog, or refused.
 void Deliver(CDialog& dialog, HWND window, WPARAM drop);
+void Refuse(WPARAM drop);
 } // namespace win32drop
+
+namespace win32session {
+
+// The program's own messages being handled now (controls_win32.cpp).
+extern int g_programSends;
+// The controls' own handling of a message under way (ControlProcedure): what a control gets
+// meanwhile, it sends itself.
+int g_controlDepth = 0;
+
+// Sets both counts to nothing for as long as it lives, and back: what comes then is no message
+// of the program's nor of a control's own.
+class FromOutside {
+public:
+    FromOutside() : m_sends(g_programSends), m_depth(g_controlDepth) {
+        g_programSends = 0;
+        g_controlDepth = 0;
+    }
+    ~FromOutside() {
+        g_programSends = m_sends;
+        g_controlDepth = m_depth;
+    }
+    FromOutside(const FromOutside&) = delete;
+    FromOutside& operator=(const FromOutside&) = delete;
+
+private:
+    int m_sends;
+    int m_depth;
+};
+
+// While a handler runs, looks at the queue at most every kKeepAliveInterval, so that the system
+// sees the window's thread alive; the sent messages waiting are handled, the posted ones stay.
+// Outside a handler the loop looks at it anyway. Called as the handler paints and sends, and
+// between the pieces of a long copy (sys::native::g_whileCopying).
+void KeepAlive() {
+    constexpr DWORD kKeepAliveInterval = 100;
+    static DWORD last = 0;
+    if (!dialog::HandlerRunning())
+        return;
+    const DWORD now = GetTickCount();
+    if (now - last < kKeepAliveInterval)
+        return;
+    last = now;
+    // What the look hands over was sent by other threads and programs.
+    const FromOutside outside;
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+} // namespace win32session
 
 namespace {
 
@@ -44,6 +107,24 @@ ModalRun* FindRun(const CDialog& dialog) {
 }
 
 HWND ToHwnd(backend::Handle handle) { return static_cast<HWND>(handle); }
+
+// When the last handler ended (GetTickCount), for the drops that came while it ran.
+DWORD g_handlerEnded = 0;
+bool g_anyHandlerEnded = false;
+
+void NoteHandlerEnd() {
+    if (dialog::HandlerRunning())
+        return;
+    g_handlerEnded = GetTickCount();
+    g_anyHandlerEnded = true;
+}
+
+// Whether the message being handled was posted before the last handler ended, that is while
+// it ran (anything posted before it began was handled before it).
+bool PostedWhileAHandlerRan() {
+    return g_anyHandlerEnded &&
+           static_cast<LONG>(static_cast<DWORD>(GetMessageTime()) - g_handlerEnded) < 0;
+}
 
 // A dialog's menu commands (CDialog::AddMenuCommand): the items added to its system menu and
 // those of its controls' context menus, which are built each time one opens.
@@ -118,8 +199,10 @@ bool ShowContextMenu(CDialog& dialog, HWND window, HWND control, LPARAM where) {
         menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
         point.x, point.y, 0, window, nullptr));
     DestroyMenu(menu);
-    if (chosen != 0)
+    if (chosen != 0) {
         dialog::Command(dialog, chosen, 0);
+        NoteHandlerEnd();
+    }
     return true;
 }
 
@@ -214,17 +297,104 @@ void FitTexts(HWND dialog) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// What a message sent to a control would change in it: its text, its entries, its mark, its
+// bar, or the keys typed into it.
+bool ChangesControl(UINT message) {
+    switch (message) {
+    case WM_SETTEXT:
+    case WM_CHAR:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_REPLACESEL:
+    case EM_UNDO:
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_DIR:
+    case LB_ADDFILE:
+    case LB_SETCOUNT:
+    case BM_SETCHECK:
+    case PBM_SETPOS:
+    case PBM_DELTAPOS:
+    case PBM_SETSTEP:
+    case PBM_STEPIT:
+    case PBM_SETRANGE:
+    case PBM_SETRANGE32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every control of the dialog goes through here first.
+// Deliberate: while a handler works, a change that another thread or program sends to a control
+// (a text set, an entry added to or taken from a list, a mark set, keys) is refused: the run
+// reads the selection list entry by entry as it goes, and an entry slipped in would rename a
+// file the user never chose. Questions (texts, entries, counts) are answered, and clicks come
+// through as commands, which wait for the handler. A context menu, which would run a loop of
+// its own inside the handler, does not open then. A click under the handler's box or the
+// picker is lost before the control acts on it, so that a check box keeps the mark its flag
+// has.
+// A message a control gets comes from outside unless it is the program's own (backend::Send) or
+// one the control sends itself while it handles another (a button's state as it is clicked):
+// another program's or thread's, or input.
+LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR, DWORD_PTR) {
+    using win32session::g_controlDepth;
+    const bool fromOutside = win32session::g_programSends == 0 && g_controlDepth == 0;
+    if (message == BM_CLICK && !dialog::TakesClicks())
+        return 0;
+    if (dialog::HandlerRunning() && message == WM_CONTEXTMENU)
+        return 0;
+    if (dialog::HandlerRunning() && fromOutside) {
+        if (ChangesControl(message)) {
+            switch (message) {
+            case LB_ADDSTRING:
+            case LB_INSERTSTRING:
+            case LB_DELETESTRING:
+            case LB_DIR:
+            case LB_ADDFILE:
+                return LB_ERR;
+            default:
+                return 0;
+            }
+        }
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(control, ControlProcedure, 1);
+    ++g_controlDepth;
+    const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+    --g_controlDepth;
+    return result;
+}
+
+void WatchControls(HWND dialog) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        SetWindowSubclass(child, ControlProcedure, 1, 0);
+}
+
 CDialog* DialogOf(HWND window) {
     return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
 INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A control's notification that reaches the dialog may start a handler, which then runs
+    // inside the control's own handling of its click: what reaches a control from then on is
+    // told apart anew.
+    const win32session::FromOutside anew;
     if (message == WM_INITDIALOG) {
         CDialog* dialog = reinterpret_cast<CDialog*>(lParam);
         SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
         dialog::SetWindowOf(*dialog, window);
         // Before the program's own texts: only the template's are measured.
         FitTexts(window);
+        WatchControls(window);
         return dialog::InitDialog(*dialog);
     }
     CDialog* dialog = DialogOf(window);
@@ -233,34 +403,55 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_COMMAND:
         dialog::Command(*dialog, LOWORD(wParam), HIWORD(wParam));
+        NoteHandlerEnd();
         return TRUE;
     case WM_DROPFILES:
         // Posted by the system; while a run or an undo works it waits in the queue, which
         // the handler does not dispatch.
+        // Deliberate: a drop that came while a handler ran is refused when it is reached after
+        // it, as one on the disabled window under a box is: taken up then, it would replace the
+        // choice the user watched the run work through and end the undo of that run.
+        if (PostedWhileAHandlerRan()) {
+            win32drop::Refuse(wParam);
+            return TRUE;
+        }
         win32drop::Deliver(*dialog, window, wParam);
+        NoteHandlerEnd();
         return TRUE;
     case WM_CLOSE:
-        // The close box, Close on the system menu and Alt+F4 all end here.
+        // The close box, Close on the system menu and Alt+F4 all end here; sent while a
+        // handler runs, the close waits for it (dialog::Command).
         dialog::Command(*dialog, IDCANCEL, BN_CLICKED);
+        NoteHandlerEnd();
         return TRUE;
     case WM_SYSCOMMAND: {
-        // The system's own commands (Move, Close, ...) go on to the default handling; an item
-        // the dialog added becomes its command, unless it is greyed.
+        // An item the dialog added becomes its command, unless it is greyed; under a box it is
+        // dropped and during a run it waits (dialog::Command).
         const MenuCommand* command = FindSystemCommand(window, static_cast<UINT>(wParam & 0xFFF0));
-        if (command == nullptr)
-            return FALSE;
-        // Nor while the dialog is disabled: a handler's box is open, and its command would
-        // start inside that handler.
-        if (command->enabled && IsWindowEnabled(window))
-            dialog::Command(*dialog, command->id, 0);
-        return TRUE;
+        if (command != nullptr) {
+            if (command->enabled)
+                dialog::Command(*dialog, command->id, 0);
+            NoteHandlerEnd();
+            return TRUE;
+        }
+        // The system's own commands (Move, Size, the menu itself, ...) go on to the default
+        // handling, which runs a loop of its own until the user is done.
+        // Deliberate: sent while a handler runs, each is dropped but Close, which becomes the
+        // window's close command and waits for the handler: the system's loop would dispatch
+        // the input that waits for the handler in the middle of it.
+        if (dialog::HandlerRunning() && (wParam & 0xFFF0) != SC_CLOSE)
+            return TRUE;
+        return FALSE;
     }
     case WM_INITMENUPOPUP:
         if (HIWORD(lParam) != 0)
             ShowSystemMenuStates(window);
         return FALSE;
     case WM_CONTEXTMENU:
-        // A control passes the message on to its dialog when it has no menu of its own.
+        // A control passes the message on to its dialog when it has no menu of its own. None
+        // opens while a handler runs: its loop would run inside the handler.
+        if (dialog::HandlerRunning())
+            return TRUE;
         return ShowContextMenu(*dialog, window, reinterpret_cast<HWND>(wParam), lParam) ? TRUE
                                                                                         : FALSE;
     case WM_NCDESTROY:
@@ -382,6 +573,7 @@ void Invalidate(Handle window, bool erase) {
 void Update(Handle window) {
     if (window != nullptr)
         UpdateWindow(ToHwnd(window));
+    win32session::KeepAlive();
 }
 
 void AddMenuCommand(Handle dialog, UINT id, const char* text, bool systemMenu,

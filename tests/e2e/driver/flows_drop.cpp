@@ -5,68 +5,22 @@
 // shows: the working folder (1000), the selection list (1008) and the selected count (1011).
 #include "files.h"
 #include "harness.h"
+#include "outside.h"
 #include "picker.h"
 
 #include "resource.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+using e2e::AskOutside;
+using e2e::Drop;
 using e2e::Files;
 using e2e::Show;
 using e2e::WideFolderFiles;
-
-// The Linux side drags, waits for the window's status and its end of the drop: three waits of
-// at most a minute each.
-constexpr DWORD kOutsideTimeoutMs = 200000;
-
-// Leaves one request for the Linux side (one line each) and gives the first line of its
-// answer. The request is written under another name and renamed, so that it is read whole.
-std::string AskOutside(e2e::Session& session, const std::vector<std::string>& lines) {
-    static int number = 0;
-    ++number;
-    const std::string base = session.Folder() + "\\outside-" + std::to_string(number);
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    e2e::MakeFile(base + ".request.part", text);
-    REQUIRE(MoveFileA((base + ".request.part").c_str(), (base + ".request").c_str()),
-            "cannot put request " << number << " in place, error " << GetLastError());
-    const std::string reply = base + ".reply";
-    const bool answered = e2e::WaitUntil([&] { return e2e::Exists(reply); }, kOutsideTimeoutMs);
-    REQUIRE(answered, "the Linux side did not answer request " << number << " ("
-                                                               << e2e::Quote(lines[0]) << ")");
-    std::string answer = e2e::ReadWholeFile(reply);
-    answer = answer.substr(0, answer.find('\n'));
-    REQUIRE(answer.rfind("failed", 0) != 0, "request " << number << ": " << answer);
-    return answer;
-}
-
-// Drops the items (paths relative to the working folder, as the system spells them) on the
-// middle of the control; gives what the drag source saw: "accepted" or "refused".
-std::string Drop(e2e::Session& session, const std::vector<std::string>& items, int over) {
-    RECT window = {};
-    RECT control = {};
-    GetWindowRect(session.Dialog(), &window);
-    GetWindowRect(session.Item(over), &control);
-    const double width = window.right - window.left;
-    const double height = window.bottom - window.top;
-    const double fx = ((control.left + control.right) / 2.0 - window.left) / width;
-    const double fy = ((control.top + control.bottom) / 2.0 - window.top) / height;
-    std::vector<std::string> lines = {"drop " + std::to_string(fx) + " " + std::to_string(fy)};
-    for (const std::string& item : items) {
-        // Separators are turned in UTF-8, where a "\" is never the second byte of a character
-        // as it is in code page 932 (表).
-        std::string unix = e2e::Utf8(item);
-        std::replace(unix.begin(), unix.end(), '\\', '/');
-        lines.push_back(unix);
-    }
-    return AskOutside(session, lines);
-}
 
 // Everything the dialog's controls show: each control's text and check state, and each
 // list's entries.
