@@ -71,6 +71,9 @@ void SendCommand(Session& s, UINT id, UINT code) {
     backend::Send(s.dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(static_cast<uint16_t>(id), code), 0);
 }
 
+// The box that comes after the run, if any: the second run's failure, or the undo's question.
+enum class BoxAfter { none, failure, undoQuestion };
+
 TEST(InputDuringRun, WaitsForTheRunAndNeverStartsInsideIt) {
     const struct {
         const char* what;
@@ -78,7 +81,7 @@ TEST(InputDuringRun, WaitsForTheRunAndNeverStartsInsideIt) {
         std::vector<int> answers; // to the boxes after the run
         bool ends;                // the process ends once the run is done
         Files folder;             // the folder at the end
-        std::vector<std::string> messages;
+        BoxAfter box;
         int copyMode; // m_bCopyMode, and the mark of 1014, at the end
     } cases[] = {
         {"Start Change clicked: a second run, after the first, which finds the old names gone",
@@ -86,19 +89,36 @@ TEST(InputDuringRun, WaitsForTheRunAndNeverStartsInsideIt) {
          {},
          false,
          Renamed(kOld, kNew),
-         {FailureMessage("trip0000.jpg")},
+         BoxAfter::failure,
          0},
         {"the close box: the process ends once the run is whole",
-         [](Session& s) { SendCommand(s, IDCANCEL, BN_CLICKED); }, {}, true, Renamed(kOld, kNew),
-         {}, 0},
-        {"閉じる clicked", [](Session& s) { model::Click(s.dialog, IDOK); }, {}, true,
-         Renamed(kOld, kNew), {}, 0},
+         [](Session& s) { SendCommand(s, IDCANCEL, BN_CLICKED); },
+         {},
+         true,
+         Renamed(kOld, kNew),
+         BoxAfter::none,
+         0},
+        {"閉じる clicked",
+         [](Session& s) { model::Click(s.dialog, IDOK); },
+         {},
+         true,
+         Renamed(kOld, kNew),
+         BoxAfter::none,
+         0},
         {"the copy box clicked: its mark flips at once, its flag after the run, which renamed",
-         [](Session& s) { model::Click(s.dialog, IDC_COPY_RENAME); }, {}, false,
-         Renamed(kOld, kNew), {}, 1},
+         [](Session& s) { model::Click(s.dialog, IDC_COPY_RENAME); },
+         {},
+         false,
+         Renamed(kOld, kNew),
+         BoxAfter::none,
+         1},
         {"the undo sent: it asks after the run, and undoes the run whole",
-         [](Session& s) { SendCommand(s, IDM_UNDO, 0); }, {IDYES}, false, Untouched(kOld),
-         {UndoQuestion(static_cast<int>(kOld.size()), "")}, 0},
+         [](Session& s) { SendCommand(s, IDM_UNDO, 0); },
+         {IDYES},
+         false,
+         Untouched(kOld),
+         BoxAfter::undoQuestion,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,17 +154,19 @@ TEST(InputDuringRun, WaitsForTheRunAndNeverStartsInsideIt) {
         EXPECT_EQ(whileRunning[0], whileRunning[1]);
         EXPECT_EQ(ended, c.ends);
         EXPECT_EQ(s.Folder(), c.folder);
-        std::vector<std::string> messages = s.Messages();
-        // The undo question names the folder, which is the fixture's.
-        if (!c.answers.empty() && !messages.empty())
-            messages[0] = UndoQuestion(static_cast<int>(kOld.size()), "");
-        EXPECT_EQ(messages, c.messages);
+        std::vector<std::string> boxes;
+        if (c.box == BoxAfter::failure)
+            boxes.push_back(FailureMessage("trip0000.jpg"));
+        else if (c.box == BoxAfter::undoQuestion)
+            boxes.push_back(UndoQuestion(static_cast<int>(kOld.size()), s.Text(IDC_DIRECTORY)));
+        EXPECT_EQ(s.Messages(), boxes);
         for (const Files& folder : atEachBox)
             EXPECT_EQ(folder, Renamed(kOld, kNew)) << "a box came before the run was done";
         EXPECT_EQ(s.dialog.m_bCopyMode, c.copyMode);
         EXPECT_EQ(model::Check(s.dialog, IDC_COPY_RENAME), c.copyMode);
         if (!ended) {
-            EXPECT_EQ(s.Text(IDC_RENAMED_COUNT), c.answers.empty() ? std::to_string(kOld.size()) : "");
+            EXPECT_EQ(s.Text(IDC_RENAMED_COUNT),
+                      c.answers.empty() ? std::to_string(kOld.size()) : "");
         }
     }
 }

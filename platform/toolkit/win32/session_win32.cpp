@@ -81,6 +81,10 @@ void KeepAlive() {
     const FromOutside outside;
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    // A wait of no time besides: Wine reads the desktop's own events (its window manager's
+    // pings, a drag over the window) only when the thread waits for messages, and a look that
+    // finds one waiting (a paint) would leave them unread.
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 } // namespace win32session

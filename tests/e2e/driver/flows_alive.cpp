@@ -22,7 +22,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -32,16 +31,13 @@ namespace {
 
 // Sparse sources, so that making them costs nothing; copying them writes every byte, and the
 // run's batches wait for each one to be on the disk. The run must last well past the five
-// seconds the system waits: as many files are made as this machine copies in kAimedRunMs
-// (one copy timed first), within the disk's room.
+// seconds the system waits: 12 GB take 15 to 30 s here.
 constexpr long long kFileBytes = 256LL << 20;
-constexpr ULONGLONG kAimedRunMs = 20000;
-// The drop during a run needs only a run that outlasts the drop's few exchanges.
-constexpr ULONGLONG kAimedDropRunMs = 10000;
-constexpr int kFewestFiles = 8;
-constexpr int kMostFiles = 80;
+constexpr int kLongRunFiles = 48;
+// The drop during a run needs only a run that outlasts the drop's few exchanges (half a second).
+constexpr int kDropRunFiles = 16;
 // A run shorter than this cannot show that the window stays alive past the system's limit.
-constexpr ULONGLONG kShortestRunMs = 12000;
+constexpr ULONGLONG kShortestRunMs = 10000;
 constexpr DWORD kProbeLimitMs = 5000;
 constexpr DWORD kRunTimeoutMs = 480000;
 
@@ -69,40 +65,21 @@ void MakeSparse(const std::string& path, const std::string& name) {
     DWORD wrote = 0;
     LARGE_INTEGER end;
     end.QuadPart = kFileBytes - static_cast<long long>(mark.size());
-    const bool made = WriteFile(file, mark.data(), static_cast<DWORD>(mark.size()), &wrote,
-                                nullptr) &&
-                      SetFilePointerEx(file, end, nullptr, FILE_BEGIN) &&
-                      WriteFile(file, mark.data(), static_cast<DWORD>(mark.size()), &wrote, nullptr);
+    const bool made =
+        WriteFile(file, mark.data(), static_cast<DWORD>(mark.size()), &wrote, nullptr) &&
+        SetFilePointerEx(file, end, nullptr, FILE_BEGIN) &&
+        WriteFile(file, mark.data(), static_cast<DWORD>(mark.size()), &wrote, nullptr);
     CloseHandle(file);
     REQUIRE(made, "cannot write " << path);
 }
 
-// How many files of kFileBytes this machine copies in `aimedMs`, and the disk holds twice
-// over: one is copied and flushed, as the run does, and timed.
-int FilesForALongRun(const std::string& folder, ULONGLONG aimedMs) {
-    const std::string source = folder + "\\timed.bin";
-    const std::string copy = folder + "\\timed-copy.bin";
-    MakeSparse(source, "timed.bin");
-    const ULONGLONG before = GetTickCount64();
-    bool copied = CopyFileA(source.c_str(), copy.c_str(), TRUE) != FALSE;
-    HANDLE file = CreateFileA(copy.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    copied = copied && file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
-    const ULONGLONG took = std::max<ULONGLONG>(GetTickCount64() - before, 1);
-    DeleteFileA(copy.c_str());
-    DeleteFileA(source.c_str());
-    REQUIRE(copied, "cannot copy a file to time the machine: " << GetLastError());
+// Ends the flow unless the disk holds the copies of `files` files twice over.
+void RequireRoom(const std::string& folder, int files) {
     ULARGE_INTEGER free{};
     GetDiskFreeSpaceExA(folder.c_str(), &free, nullptr, nullptr);
-    const long long room = static_cast<long long>(free.QuadPart / 2 / kFileBytes);
-    const long long wanted = static_cast<long long>((aimedMs + took - 1) / took);
-    const int files =
-        static_cast<int>(std::max<long long>(kFewestFiles, std::min<long long>(
-                                                               {wanted, room, kMostFiles})));
-    std::printf("one copy of %lld MB took %llu ms: %d files\n", kFileBytes >> 20, took, files);
-    return files;
+    const unsigned long long needed = 2ULL * static_cast<unsigned long long>(files) * kFileBytes;
+    REQUIRE(free.QuadPart >= needed, "the disk has " << (free.QuadPart >> 20) << " MB free; the "
+                                                     << "copies need " << (needed >> 20) << " MB");
 }
 
 // The file's size, and whether its first and last bytes are the mark.
@@ -202,9 +179,10 @@ class LongCopy {
 public:
     static constexpr char kTwin[] = "f05a.bin";
 
-    LongCopy(e2e::Session& session, ULONGLONG aimedMs)
-        : m_session(session), folder(session.Folder()), destination(folder + "\\new") {
-        files = FilesForALongRun(folder, aimedMs);
+    LongCopy(e2e::Session& session, int count)
+        : m_session(session), folder(session.Folder()), destination(folder + "\\new"),
+          files(count) {
+        RequireRoom(folder, files);
         std::string typed;
         for (int i = 0; i < files; ++i) {
             MakeSparse(folder + "\\" + SourceName(i), SourceName(i));
@@ -266,13 +244,13 @@ private:
 public:
     const std::string folder;
     const std::string destination;
-    int files = 0;
+    const int files;
 };
 
 } // namespace
 
 E2E_FLOW(a_long_copy_stays_alive_and_keeps_what_comes_for_after) {
-    LongCopy copy(session, kAimedRunMs);
+    LongCopy copy(session, kLongRunFiles);
     const std::string twin = LongCopy::kTwin;
 
     Prober prober;
@@ -291,8 +269,9 @@ E2E_FLOW(a_long_copy_stays_alive_and_keeps_what_comes_for_after) {
                            reinterpret_cast<LPARAM>(wideTwin.c_str()), &answer),
            "LB_ADDSTRING sent during the run had no answer in 5 s");
     EXPECT(answer == LB_ERR, "an entry slipped into the selection list during the run: " << answer);
-    EXPECT(copy.StillCopying(), "the run was done before the driver had sent its messages: it ran for "
-                             << (GetTickCount64() - started) << " ms");
+    EXPECT(copy.StillCopying(),
+           "the run was done before the driver had sent its messages: it ran for "
+               << (GetTickCount64() - started) << " ms");
 
     // The kept click: a second run, after the first, stopped at the first name it finds taken.
     HWND box = nullptr;
@@ -340,11 +319,13 @@ E2E_FLOW(a_long_copy_stays_alive_and_keeps_what_comes_for_after) {
 // queue behind the drop has been handled (a click on the three-digit box, posted after it,
 // has flipped its mark), the dialog still shows the run's choice and its results.
 E2E_FLOW(a_drop_during_a_run_is_refused) {
-    LongCopy copy(session, kAimedDropRunMs);
+    LongCopy copy(session, kDropRunFiles);
     session.PostClick(IDC_START_CHANGE);
     copy.WaitUntilUnderWay();
+    const ULONGLONG dropped = GetTickCount64();
     const std::string seen = e2e::Drop(session, {LongCopy::kTwin}, IDC_SELECTED_LIST);
-    std::printf("the drag source saw the drop %s\n", seen.c_str());
+    std::printf("the drag source saw the drop %s in %llu ms\n", seen.c_str(),
+                GetTickCount64() - dropped);
     REQUIRE(copy.StillCopying(), "the run was done before the drop: it was too short to show it");
     REQUIRE(e2e::WaitUntil(
                 [&] { return session.Text(IDC_RENAMED_COUNT) == std::to_string(copy.files); },

@@ -25,8 +25,8 @@ std::string AskOutside(Session& session, const std::vector<std::string>& lines) 
             "cannot put request " << number << " in place, error " << GetLastError());
     const std::string reply = base + ".reply";
     const bool answered = WaitUntil([&] { return Exists(reply); }, kOutsideTimeoutMs);
-    REQUIRE(answered, "the Linux side did not answer request " << number << " ("
-                                                               << Quote(lines[0]) << ")");
+    REQUIRE(answered,
+            "the Linux side did not answer request " << number << " (" << Quote(lines[0]) << ")");
     std::string answer = ReadWholeFile(reply);
     answer = answer.substr(0, answer.find('\n'));
     REQUIRE(answer.rfind("failed", 0) != 0, "request " << number << ": " << answer);
