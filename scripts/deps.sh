@@ -10,7 +10,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib/root.sh"
 
 packages=(
-    build-essential cmake ninja-build clang libclang-rt-14-dev clang-format
+    build-essential cmake ninja-build clang libclang-rt-dev clang-format-19
     libgtest-dev googletest
     mingw-w64 wine wine64 xvfb imagemagick
     locales fonts-noto-cjk fonts-ipafont-gothic fonts-wine
