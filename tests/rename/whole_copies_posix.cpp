@@ -205,7 +205,7 @@ TEST(SpecialSource, AFifoIsAFailedCopyAndIsRenamedLikeAnyEntry) {
         } else {
             // A rename does not open the file: the FIFO gets its new name like the others.
             EXPECT_EQ(child.report, ExpectedReport("3"));
-            struct stat info {};
+            struct stat info{};
             EXPECT_EQ(lstat(s.Path("trip0001.jpg").c_str(), &info), 0);
             EXPECT_TRUE(S_ISFIFO(info.st_mode));
             EXPECT_EQ(s.Folder(), (Files{{"trip0000.jpg", Session::ContentOf("a.jpg")},
@@ -443,7 +443,7 @@ public:
         }
         // The mount is there once the folder is FUSE's; a program that ends first failed.
         for (int wait = 0; wait < 6000; ++wait) {
-            struct statfs system {};
+            struct statfs system{};
             if (statfs(m_mount.c_str(), &system) == 0 && system.f_type == kFuseSuperMagic) {
                 m_program = program;
                 return true;
@@ -611,7 +611,7 @@ TEST(NoHardLinks, TheUndoOnAFatCardTellsItsFilesBySizeAndTime) {
         // Put on the card as a camera leaves them: written, then mounted afresh.
         ASSERT_TRUE(card.Unmount());
         ASSERT_TRUE(card.Mount()) << card.Why();
-        struct stat written {};
+        struct stat written{};
         ASSERT_EQ(lstat((folder + "/c.jpg").c_str(), &written), 0);
         ASSERT_EQ(written.st_mtim.tv_sec, taken[1].tv_sec);
         s.Set(IDC_DIRECTORY, folder);
@@ -620,7 +620,7 @@ TEST(NoHardLinks, TheUndoOnAFatCardTellsItsFilesBySizeAndTime) {
         s.Start();
         ASSERT_EQ(s.Text(IDC_RENAMED_COUNT), "3");
 
-        struct stat before {};
+        struct stat before{};
         ASSERT_EQ(lstat((folder + "/trip0002.jpg").c_str(), &before), 0);
         // The kernel forgets the card's files (root only; elsewhere they are only looked up
         // again), and fusefat numbers them anew.
@@ -653,7 +653,7 @@ TEST(NoHardLinks, TheUndoOnAFatCardTellsItsFilesBySizeAndTime) {
             EXPECT_EQ(s.Messages().size(), 1u) << "no stop";
         }
         EXPECT_EQ(s.Folder("card"), expected);
-        struct stat after {};
+        struct stat after{};
         if (!stranger && lstat((folder + "/c.jpg").c_str(), &after) == 0 &&
             after.st_ino == before.st_ino)
             std::printf("note: fusefat kept the inode number %lu here\n",

@@ -41,7 +41,7 @@ bool HasNoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP ||
 // replace is the one just made for it. A failed rename removes the reservation, provided it
 // is still the one made here.
 int RenameOntoReservation(const char* from, const char* to) {
-    struct stat source {};
+    struct stat source{};
     if (lstat(from, &source) != 0)
         return errno;
     // Deliberate: a process killed between the reservation and the rename leaves the new
@@ -50,7 +50,7 @@ int RenameOntoReservation(const char* from, const char* to) {
     // moment on such a file system, so the reservation stays, and it is made only here: after
     // the copy's spare is whole and on the disk (sys::CopyBatch), with only the reservation's
     // fstat and close between it and the rename.
-    struct stat made {};
+    struct stat made{};
     if (S_ISDIR(source.st_mode)) {
         if (mkdir(to, 0700) != 0 || lstat(to, &made) != 0)
             return errno;
@@ -69,7 +69,7 @@ int RenameOntoReservation(const char* from, const char* to) {
     if (rename(from, to) == 0)
         return 0;
     const int error = errno;
-    struct stat now {};
+    struct stat now{};
     if (lstat(to, &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
         S_ISDIR(source.st_mode) ? rmdir(to) : unlink(to);
     return error;
@@ -101,8 +101,8 @@ int RenameOnce(const char* from, const char* to) {
 }
 
 bool IsSameFile(const char* a, const char* b) {
-    struct stat first {};
-    struct stat second {};
+    struct stat first{};
+    struct stat second{};
     return lstat(a, &first) == 0 && lstat(b, &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
@@ -155,7 +155,7 @@ bool IsCaseOnlyChangeOfOneEntry(const char* from, const char* to) {
 // slot. statfs tells FUSE from the rest, not which FUSE file system it is; the short name is
 // as good on any of them.
 bool IsUnderFuse(const std::string& folder) {
-    struct statfs system {};
+    struct statfs system{};
     return statfs(folder.empty() ? "." : folder.c_str(), &system) == 0 &&
            static_cast<long>(system.f_type) == posix::kFuseMagic;
 }
@@ -260,7 +260,7 @@ bool CannotHold(int error) { return error == ENOSYS || error == EPERM || error =
 // modification time: 0 and the spare's path and size, or the errno value of the failure, and
 // then no spare is left. The spare is not waited onto the disk here (FlushSpares).
 int CopyToSpare(const char* source, const std::string& folder, sys::native::Spare& spare) {
-    struct stat info {};
+    struct stat info{};
     // A FIFO, a device or a socket is no file to copy (posix::OpenRegularFile).
     const int in = posix::OpenRegularFile(source, info, EINVAL);
     if (in < 0)
@@ -285,7 +285,7 @@ int CopyToSpare(const char* source, const std::string& folder, sys::native::Spar
         return error;
     }
     int error = CopyBytes(in, out, info.st_size, spare.path.c_str());
-    struct stat made {};
+    struct stat made{};
     if (error == 0 && fstat(out, &made) != 0)
         error = errno;
     if (error == 0 && (made.st_mode & 0777) != mode && fchmod(out, mode) != 0 && !CannotHold(errno))
@@ -354,7 +354,7 @@ namespace sys {
 namespace native {
 
 bool Exists(const char* path) {
-    struct stat taken {};
+    struct stat taken{};
     return lstat(path, &taken) == 0;
 }
 
@@ -392,7 +392,7 @@ const long kNameTaken = EEXIST;
 long RenameNoReplace(const char* oldPath, const char* newPath) {
     if (std::strcmp(oldPath, newPath) == 0) {
         // The same path: done once the file is there, as MoveFileA has it.
-        struct stat info {};
+        struct stat info{};
         return lstat(oldPath, &info) == 0 ? 0 : errno;
     }
     int error = RenameOnce(oldPath, newPath);
