@@ -385,7 +385,7 @@ public:
             m_why = std::string("/dev/fuse cannot be opened here: ") + std::strerror(errno);
             return;
         }
-        if (Shell(std::string(tools) + " >/dev/null") != 0) {
+        if (Shell("{ " + std::string(tools) + "; } >/dev/null") != 0) {
             m_why = kind == kFat ? "mkfs.vfat, fsck.vfat (dosfstools) or fusefat is not installed"
                                  : "mkfs.exfat, fsck.exfat (exfatprogs) or exfat-fuse is not "
                                    "installed";
@@ -517,6 +517,126 @@ TEST(NoHardLinks, AFatCardOverFuseTakesEveryRenameAndCopy) {
             return std::string("card");
         },
         [] { return true; });
+}
+
+// ---- a name taken at the last moment ---------------------------------------------------------
+
+// The stranger of a test: at the `g_strangerAt`-th rename to a name the run gives, another
+// program writes a photo of its own under that name, as a camera or a second copy would, in
+// the one moment a look before the rename would miss. Whether it could is kept for the test.
+int g_strangerAt = 0;
+int g_namings = 0;
+bool g_strangerTookIt = false;
+const std::string kStranger = "the stranger's own photo";
+void TakeTheNameAsAStranger(const char* path) {
+    const char* name = std::strrchr(path, '/');
+    if (std::strncmp(name == nullptr ? path : name + 1, "trip", 4) != 0 ||
+        g_namings++ != g_strangerAt)
+        return;
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    g_strangerTookIt =
+        write(fd, kStranger.data(), kStranger.size()) == static_cast<ssize_t>(kStranger.size());
+    close(fd);
+}
+
+// Where the file system has neither a no-replace rename nor hard links, a name another program
+// takes just before the rename is never replaced: where the file system refuses a rename onto
+// a taken name (fusefat from 0.3 on), the run stops there and the stranger's photo stays;
+// where it replaces (exFAT, or a folder refusing the flag and links), the name's reservation
+// keeps the stranger out and the run goes on. Both at the first rename on the mount, where
+// the backend learns which kind it is, and at the second, where it knows.
+TEST(NoHardLinks, ANameTakenJustBeforeTheRenameIsNeverReplaced) {
+    struct Place {
+        const char* what;
+        std::function<std::shared_ptr<FuseCard>(Session&)> card; // null: a plain folder
+    };
+    const Place places[] = {
+        {"a folder refusing the flag and links", nullptr},
+        {"a FAT card over FUSE",
+         [](Session& s) { return std::make_shared<FuseCard>(s, FuseCard::kFat); }},
+        {"an exFAT card over FUSE",
+         [](Session& s) { return std::make_shared<FuseCard>(s, FuseCard::kExfat); }},
+    };
+    for (const Place& place : places) {
+        for (const bool copy : {false, true}) {
+            for (const int at : {0, 1}) {
+                SCOPED_TRACE(std::string(place.what) + (copy ? ", a copy" : ", a rename") +
+                             ", the stranger at trip000" + std::to_string(at) + ".jpg");
+                Session s;
+                std::shared_ptr<FuseCard> card;
+                if (place.card) {
+                    card = place.card(s);
+                    if (!card->Mounted())
+                        GTEST_SKIP() << card->Why();
+                } else {
+                    ASSERT_EQ(mkdir(s.Path("card").c_str(), 0755), 0);
+                }
+                const Files photos = {{"a.jpg", kA}, {"b.jpg", kB}, {"c.jpg", kC}};
+                for (const auto& [name, content] : photos)
+                    s.dir.Write("card/" + name, content);
+                ASSERT_EQ(mkdir(s.Path("card/dest").c_str(), 0755), 0);
+                s.Select({"a.jpg", "b.jpg", "c.jpg"});
+                s.Set(IDC_DIRECTORY, s.Path("card"));
+                s.Set(IDC_HEADER, "trip");
+                if (copy) {
+                    s.dialog.m_strCopyDest = s.Path("card/dest").c_str();
+                    model::Click(s.dialog, IDC_COPY_RENAME);
+                }
+
+                const testsupport::ChildResult child = testsupport::RunInChild([&] {
+                    if (!place.card &&
+                        !RefuseSystemCalls(
+                            {{SYS_renameat2, EINVAL}, {SYS_link, EPERM}, {SYS_linkat, EPERM}}))
+                        return std::string("skip: no system call filter here");
+                    g_strangerAt = at;
+                    sys::native::testing::g_beforeNaming = TakeTheNameAsAStranger;
+                    s.Start();
+                    return std::string(g_strangerTookIt ? "took it\n" : "was kept out\n") +
+                           Report(s);
+                });
+                ASSERT_TRUE(child.exitedCleanly) << child.status;
+                if (child.report.rfind("skip:", 0) == 0)
+                    GTEST_SKIP() << child.report;
+                ASSERT_TRUE(child.report.rfind("took it\n", 0) == 0 ||
+                            child.report.rfind("was kept out\n", 0) == 0)
+                    << "the stranger never met a rename: " << child.report;
+                const bool took = child.report.rfind("took it\n", 0) == 0;
+                const std::string report = child.report.substr(child.report.find('\n') + 1);
+                if (!copy && at == 0)
+                    std::printf("note: on %s the stranger %s\n", place.what,
+                                took ? "took the name (the file system refuses taken names)"
+                                     : "was kept out by the reservation");
+
+                // The names the run gave before the stranger's, and the stranger's photo
+                // under its name, or every name the run's where the stranger was kept out.
+                const std::string taken = "trip000" + std::to_string(at) + ".jpg";
+                Files given;
+                const char* const sources[] = {"a.jpg", "b.jpg", "c.jpg"};
+                for (int i = 0; i < 3 && (!took || i < at); ++i)
+                    given["trip000" + std::to_string(i) + ".jpg"] = photos.at(sources[i]);
+                if (took)
+                    given[taken] = kStranger;
+                Files left = copy ? photos : Files{};
+                for (int i = copy ? 3 : took ? at : 3; i < 3; ++i)
+                    left[sources[i]] = photos.at(sources[i]);
+                EXPECT_EQ(report,
+                          took ? ExpectedReport(std::to_string(at), taken) : ExpectedReport("3"));
+                if (copy) {
+                    EXPECT_EQ(s.Folder("card/dest"), given);
+                    EXPECT_EQ(Visible(s.Folder("card")), left);
+                } else {
+                    given.insert(left.begin(), left.end());
+                    EXPECT_EQ(Visible(s.Folder("card")), given);
+                }
+                // A plain folder replaces on rename: only the reservation keeps it whole.
+                if (!place.card) {
+                    EXPECT_FALSE(took);
+                }
+            }
+        }
+    }
 }
 
 // Copies onto a card as a camera's photos are kept: 400, by hundreds in the folders
