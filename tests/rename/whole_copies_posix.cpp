@@ -521,17 +521,21 @@ TEST(NoHardLinks, AFatCardOverFuseTakesEveryRenameAndCopy) {
 
 // ---- a name taken at the last moment ---------------------------------------------------------
 
-// The stranger of a test: at the `g_strangerAt`-th rename to a name the run gives, another
-// program writes a photo of its own under that name, as a camera or a second copy would, in
-// the one moment a look before the rename would miss. Whether it could is kept for the test.
+// The stranger of a test: once the run comes to rename a file to its `g_strangerAt`-th name
+// (counting from 0), another program tries to write a photo of its own under that name, as a
+// camera or a second copy would, each time the run is about to rename the file there: the
+// moments a look before the rename would miss. Whether it got in is kept for the test.
 int g_strangerAt = 0;
-int g_namings = 0;
+std::vector<std::string> g_names;
 bool g_strangerTookIt = false;
 const std::string kStranger = "the stranger's own photo";
 void TakeTheNameAsAStranger(const char* path) {
     const char* name = std::strrchr(path, '/');
-    if (std::strncmp(name == nullptr ? path : name + 1, "trip", 4) != 0 ||
-        g_namings++ != g_strangerAt)
+    if (std::strncmp(name == nullptr ? path : name + 1, "trip", 4) != 0)
+        return;
+    if (g_names.empty() || g_names.back() != path)
+        g_names.push_back(path);
+    if (static_cast<int>(g_names.size()) != g_strangerAt + 1 || g_strangerTookIt)
         return;
     const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
