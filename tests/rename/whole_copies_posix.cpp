@@ -625,8 +625,9 @@ TEST(NoHardLinks, ANameTakenJustBeforeTheRenameIsNeverReplaced) {
                 Files left = copy ? photos : Files{};
                 for (int i = copy ? 3 : took ? at : 3; i < 3; ++i)
                     left[sources[i]] = photos.at(sources[i]);
-                EXPECT_EQ(report,
-                          took ? ExpectedReport(std::to_string(at), taken) : ExpectedReport("3"));
+                // (No count is shown where no file was renamed.)
+                EXPECT_EQ(report, took ? ExpectedReport(at == 0 ? "" : std::to_string(at), taken)
+                                       : ExpectedReport("3"));
                 if (copy) {
                     EXPECT_EQ(s.Folder("card/dest"), given);
                     EXPECT_EQ(Visible(s.Folder("card")), left);
