@@ -30,6 +30,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "${0##*/} makes and enters a Debian root, which needs root: run it as root" >&2
     exit 1
 fi
+"$repo/scripts/deps.sh" --debian-root
 for tool in debootstrap unshare chroot flock; do
     if ! command -v "$tool" >/dev/null; then
         echo "${0##*/} needs $tool (Debian: debootstrap, util-linux, coreutils)" >&2
