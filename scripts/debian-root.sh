@@ -70,10 +70,9 @@ mounts_under() {
         /proc/self/mountinfo | sort -r
 }
 
-# Removes a root, or a half-made one, unless something is mounted inside it.
-remove_root() {
+# Stops the script, naming them, when something is mounted inside `dir`.
+refuse_if_mounted() {
     local dir="$1" mounted
-    [ -e "$dir" ] || return 0
     mounted="$(mounts_under "$dir")"
     if [ -n "$mounted" ]; then
         echo "${0##*/}: $dir has mounts inside it; it is not removed:" >&2
@@ -81,6 +80,13 @@ remove_root() {
         echo "unmount them (umount PATH) and run again" >&2
         exit 1
     fi
+}
+
+# Removes a root, or a half-made one, unless something is mounted inside it.
+remove_root() {
+    local dir="$1"
+    [ -e "$dir" ] || return 0
+    refuse_if_mounted "$dir"
     # --one-file-system: a mount made after the look above stops the removal there.
     rm -rf --one-file-system "$dir"
 }
@@ -94,6 +100,9 @@ root_is_current() {
 
 make_root() {
     local new="$root.new"
+    # The old root goes once the new one is whole: checked first, so as not to make one for
+    # nothing.
+    refuse_if_mounted "$root"
     echo "Making the Debian $release root in $root (debootstrap from $mirror)"
     remove_root "$new"
     mkdir -p "$roots"
@@ -153,6 +162,8 @@ if ! flock -n 8; then
     flock 8
 fi
 
+# What a run stopped while making a root left.
+remove_root "$root.new"
 if ! root_is_current; then
     [ -e "$root" ] && echo "The $release root in $root is stale or half-made: it is made again"
     make_root
