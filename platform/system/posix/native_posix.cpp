@@ -45,7 +45,7 @@ constexpr unsigned kStatxUniqueMountId = 0x4000U;
 // such name: an unmounted FUSE file system's goes to the next one mounted, which may be of
 // another kind.
 unsigned long long UniqueMountOf(const char* path) {
-    struct statx info = {};
+    struct statx info{};
     if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, kStatxUniqueMountId, &info) != 0 ||
         (info.stx_mask & kStatxUniqueMountId) == 0)
         return 0;
@@ -95,7 +95,7 @@ int RenameWhereTakenNamesAreRefused(const char* from, const char* to) {
 // and so is every later one on that mount (RefusingMounts), where a kill then leaves no empty
 // file under a name.
 int RenameOntoReservation(const char* from, const char* to) {
-    struct stat source = {};
+    struct stat source{};
     if (lstat(from, &source) != 0)
         return errno;
     const unsigned long long mount = UniqueMountOf(from);
@@ -107,7 +107,7 @@ int RenameOntoReservation(const char* from, const char* to) {
     // moment on such a file system, so the reservation stays, and it is made only here: after
     // the copy's spare is whole and on the disk (sys::CopyBatch), with only the reservation's
     // fstat and close between it and the rename.
-    struct stat made = {};
+    struct stat made{};
     if (S_ISDIR(source.st_mode)) {
         if (mkdir(to, 0700) != 0 || lstat(to, &made) != 0)
             return errno;
@@ -127,7 +127,7 @@ int RenameOntoReservation(const char* from, const char* to) {
     if (rename(from, to) == 0)
         return 0;
     const int error = errno;
-    struct stat now = {};
+    struct stat now{};
     const bool reserved =
         lstat(to, &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino;
     if (reserved)

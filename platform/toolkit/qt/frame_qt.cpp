@@ -1,5 +1,5 @@
 // The Qt backend's windows of fixed size as the window system meets them: neither maximised
-// nor full screen, whoever asks.
+// nor full screen, whoever asks, and of their own size.
 //
 // On Wayland, Qt draws the frame itself where the compositor draws none (weston, GNOME's
 // mutter), and that frame always has a maximise button, whatever the window's flags say. Its
