@@ -156,7 +156,7 @@ void TimeCp(const std::string& sources, const std::string& destination, int coun
 // Copies one source to a hidden spare keeping its mode and time; fsync when `sync`.
 void WriteSpare(const std::string& from, const std::string& spare, bool sync) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
+    struct stat info{};
     if (in < 0 || fstat(in, &info) != 0)
         Fail(from);
     const int out =

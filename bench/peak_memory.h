@@ -35,7 +35,7 @@ PeaksInChild(size_t count, const std::function<void(const std::function<void()>&
         std::vector<long> peaks;
         peaks.reserve(count);
         work([&peaks] {
-            struct rusage usage {};
+            struct rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             peaks.push_back(usage.ru_maxrss);
         });

@@ -154,7 +154,7 @@ public:
     Timing Stop() const {
         Timing timing;
         timing.wall = std::chrono::duration<double>(Clock::now() - m_start).count();
-        struct rusage now {};
+        struct rusage now{};
         getrusage(RUSAGE_SELF, &now);
         timing.user = Seconds(now.ru_utime) - Seconds(m_usage.ru_utime);
         timing.system = Seconds(now.ru_stime) - Seconds(m_usage.ru_stime);
@@ -165,7 +165,7 @@ private:
     static double Seconds(const timeval& t) {
         return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6;
     }
-    struct rusage m_usage {};
+    struct rusage m_usage{};
     Clock::time_point m_start;
 };
 
@@ -257,7 +257,7 @@ bool BareCopyKeeping(const char* from, const char* to) {
     const int in = open(from, O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    struct stat info {};
+    struct stat info{};
     if (fstat(in, &info) != 0) {
         close(in);
         return false;
@@ -291,7 +291,7 @@ enum class CopyFloor { KeepingModeAndTime, BytesOnly };
 bool g_withIdentity = false;
 
 bool IdentityRead(const char* path) {
-    struct stat info {};
+    struct stat info{};
     return !g_withIdentity || lstat(path, &info) == 0;
 }
 
@@ -381,7 +381,7 @@ Timing TimeCpPreserving(int n) {
     return timing;
 }
 
-double Median(const std::vector<Timing>& timings, double Timing::*part) {
+double Median(const std::vector<Timing>& timings, double Timing::* part) {
     std::vector<double> values;
     for (const Timing& timing : timings)
         values.push_back(timing.*part);

@@ -149,9 +149,35 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk")
 # The window's Wayland frame goes through one of Qt's platform interfaces that keep no binary
 # compatibility from one Qt release to the next (platform/toolkit/qt/frame_qt.cpp): the
-# package wants the release it was built with, which Debian's Qt names as qt6-base-abi.
-if(DEFINED Qt6Gui_VERSION)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-base-abi (= ${Qt6Gui_VERSION})")
+# package wants the release it was built with. Debian's Qt names it by a virtual package that
+# its core library provides, and the name differs from one Debian release to the next
+# (qt6-base-abi on Debian 12, qt6-base-private-abi from Debian 13 on), so it is read from the
+# package that holds the Qt library this build links to.
+if(TARGET Qt6::Core)
+    get_target_property(ORVANE_QT_CORE Qt6::Core LOCATION)
+    get_filename_component(ORVANE_QT_CORE "${ORVANE_QT_CORE}" REALPATH)
+    find_program(ORVANE_DPKG_QUERY dpkg-query)
+    set(ORVANE_QT_ABI "")
+    if(ORVANE_DPKG_QUERY)
+        execute_process(COMMAND "${ORVANE_DPKG_QUERY}" -S "${ORVANE_QT_CORE}"
+            OUTPUT_VARIABLE ORVANE_QT_CORE_PACKAGE ERROR_QUIET RESULT_VARIABLE ORVANE_QUERIED)
+        if(ORVANE_QUERIED EQUAL 0 AND ORVANE_QT_CORE_PACKAGE MATCHES "^([^:,]+)")
+            execute_process(COMMAND "${ORVANE_DPKG_QUERY}" -W "-f=\${Provides}"
+                "${CMAKE_MATCH_1}" OUTPUT_VARIABLE ORVANE_QT_PROVIDES ERROR_QUIET)
+            if(ORVANE_QT_PROVIDES MATCHES "(qt6-base-private-abi \\(= [^)]+\\))")
+                set(ORVANE_QT_ABI "${CMAKE_MATCH_1}")
+            elseif(ORVANE_QT_PROVIDES MATCHES "(qt6-base-abi \\(= [^)]+\\))")
+                set(ORVANE_QT_ABI "${CMAKE_MATCH_1}")
+            endif()
+        endif()
+    endif()
+    if(ORVANE_QT_ABI)
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${ORVANE_QT_ABI}")
+    else()
+        message(WARNING "No Debian package of ${ORVANE_QT_CORE} names its Qt release "
+            "(qt6-base-private-abi or qt6-base-abi): the Debian package made here does not ask "
+            "for the Qt release it was built with.")
+    endif()
 endif()
 # Qt's Wayland platform plugin: without it the program runs through XWayland there. Qt's
 # translations give the file picker its Japanese labels; without them it works the same with

@@ -101,7 +101,7 @@ protected:                                                                      
     {WM_COMMAND, 0, static_cast<UINT>(id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
 
 #define END_MESSAGE_MAP()                                                                          \
-    { 0, 0, 0, nullptr }                                                                           \
+    {0, 0, 0, nullptr},                                                                            \
     }                                                                                              \
     ;                                                                                              \
     static const MessageMap map = {&TheBaseClass::GetThisMessageMap, entries};                     \

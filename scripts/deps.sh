@@ -4,13 +4,17 @@
 #   scripts/deps.sh                everything the builds and tests need
 #   scripts/deps.sh --run          what scripts/run.sh needs for the Linux program
 #   scripts/deps.sh --run-windows  what scripts/run.sh --windows needs
+#   scripts/deps.sh --debian-root  what scripts/debian-root.sh needs to make a Debian root
 # Installing needs root: it runs as root or through sudo. When another install holds the
 # package manager's lock, it waits for it.
 set -euo pipefail
 . "$(dirname "$0")/lib/root.sh"
 
+# Every name is a package of Debian 12 and 13 alike: libclang-rt-dev is the runtime (the
+# sanitizers' and the fuzzer's) of the release's own clang, whichever version that is, and the
+# formatter is clang-format 19 on both (scripts/format.sh).
 packages=(
-    build-essential cmake ninja-build clang libclang-rt-14-dev clang-format
+    build-essential cmake ninja-build clang libclang-rt-dev clang-format-19
     libgtest-dev googletest
     mingw-w64 wine wine64 xvfb imagemagick
     locales fonts-noto-cjk fonts-ipafont-gothic fonts-wine
@@ -35,8 +39,10 @@ if [ "${1:-}" = "--run" ]; then
 elif [ "${1:-}" = "--run-windows" ]; then
     packages=(cmake ninja-build mingw-w64 wine wine64 xvfb locales fonts-noto-cjk
         fonts-ipafont-gothic fonts-wine)
+elif [ "${1:-}" = "--debian-root" ]; then
+    packages=(debootstrap)
 elif [ -n "${1:-}" ]; then
-    echo "usage: $0 [--run | --run-windows]" >&2
+    echo "usage: $0 [--run | --run-windows | --debian-root]" >&2
     exit 2
 fi
 
@@ -53,8 +59,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
     apt_get install -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The native program needs no particular locale.
-if [ "${1:-}" = "--run" ]; then
+# The native program needs no particular locale, nor does debootstrap.
+if [ "${1:-}" = "--run" ] || [ "${1:-}" = "--debian-root" ]; then
     exit 0
 fi
 

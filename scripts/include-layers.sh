@@ -22,7 +22,21 @@ cd "$(dirname "$0")/.."
 
 max_upward=0
 
-git ls-files 'app/*' 'dialog/*' 'rename/*' 'preset/*' 'platform/*' | grep -E '\.(h|cpp)$' |
+# A check of no files proves nothing: outside a checkout, or without git, it fails.
+if ! command -v git >/dev/null 2>&1; then
+    echo "include-layers: the sources are listed with git, which is not installed" >&2
+    exit 1
+fi
+if ! listing=$(git ls-files 'app/*' 'dialog/*' 'rename/*' 'preset/*' 'platform/*' 2>&1); then
+    echo "include-layers: no sources to check: $(pwd) is no git checkout ($listing)" >&2
+    exit 1
+fi
+if ! grep -E '\.(h|cpp)$' <<<"$listing" >/dev/null; then
+    echo "include-layers: no tracked source in app/, dialog/, rename/, preset/ or platform/" >&2
+    exit 1
+fi
+
+grep -E '\.(h|cpp)$' <<<"$listing" |
     while read -r file; do
         # One line per include of a project file: "<file> <included>".
         sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file" |

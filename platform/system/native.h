@@ -113,6 +113,11 @@ namespace testing {
 // to stop a copy at a point of its choosing (a child process killing itself half-way through
 // a file), so that what a kill leaves behind is tried without guessing at timing.
 extern void (*g_afterCopyWrite)(const char* path, long long bytesSoFar);
+// The POSIX backend's: called, when set, just before a file is renamed to `path` on a file
+// system that has neither a no-replace rename nor hard links (onto the name's reservation, or
+// where the file system itself refuses a taken name). Null in the program; a test takes the
+// name there as another program would, at the one moment a look before the act would miss.
+extern void (*g_beforeNaming)(const char* path);
 } // namespace testing
 
 } // namespace native

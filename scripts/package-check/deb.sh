@@ -21,6 +21,11 @@ check_deb() {
         pass "the dependencies name the Qt libraries and either Japanese font" ;;
     *) fail "the dependencies lack the Qt libraries or the choice of Japanese fonts" ;;
     esac
+    # The Qt release it was built with, by the name this Debian release's Qt gives it.
+    case ", $depends," in *", qt6-base-private-abi (= "*")"* | *", qt6-base-abi (= "*")"*)
+        pass "the dependencies name the Qt release it was built with" ;;
+    *) fail "the dependencies do not name the Qt release (qt6-base-private-abi or qt6-base-abi)" ;;
+    esac
     local recommended
     for recommended in qt6-wayland qt6-translations-l10n; do
         case ", $recommends," in *", $recommended,"*) pass "it recommends $recommended" ;;

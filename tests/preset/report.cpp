@@ -12,7 +12,7 @@ const char kReportVariable[] = "ORVANE_PRESET_REPORT";
 
 namespace {
 
-std::string Report::*const kFields[] = {
+std::string Report::* const kFields[] = {
     &Report::directory,    &Report::extFilter, &Report::extName,  &Report::copyDest,
     &Report::moduleFolder, &Report::cwdBefore, &Report::cwdAfter,
 };
@@ -21,7 +21,7 @@ std::string Report::*const kFields[] = {
 
 void WriteReport(const std::string& path, const Report& report) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (std::string Report::*field : kFields)
+    for (std::string Report::* field : kFields)
         out << (report.*field).size() << ':' << report.*field << '\n';
 }
 
@@ -29,7 +29,7 @@ bool ReadReport(const std::string& path, Report& report) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    for (std::string Report::*field : kFields) {
+    for (std::string Report::* field : kFields) {
         std::string* text = &(report.*field);
         size_t length = 0;
         char colon = 0;

@@ -12,7 +12,7 @@ TEST_F(Window, OpensWithTheDefaultsAtTheTemplatesPlaces) {
 
     char here[PATH_MAX];
     ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
-    struct utsname names {};
+    struct utsname names{};
     uname(&names);
     const struct {
         int id;

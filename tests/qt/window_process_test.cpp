@@ -10,8 +10,8 @@ TEST(WindowPreset, OneInTheUsersConfigurationFolderIsApplied) {
     testsupport::TempDir config;
     fs::create_directories(config / "orvane");
     fs::create_directories(config / "work");
-    std::ofstream(config / "orvane/Vezuz.szp", std::ios::binary) << config / "work"
-                                                                 << " *.png " << config / "dest";
+    std::ofstream(config / "orvane/Vezuz.szp", std::ios::binary)
+        << config / "work" << " *.png " << config / "dest";
     char before[PATH_MAX];
     ASSERT_NE(getcwd(before, sizeof(before)), nullptr);
     const char* saved = std::getenv("XDG_CONFIG_HOME");

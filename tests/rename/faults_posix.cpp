@@ -48,7 +48,7 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
             return 0;
         length = length < 4096 ? length : 4096;
     } else if (mode == Mode::SourceCutShort) {
-        struct stat info {};
+        struct stat info{};
         if (fstat(in, &info) == 0 && info.st_ino == shortcopy::g_cutInode) {
             if (first && truncate(shortcopy::g_cutPath.c_str(), shortcopy::g_cutTo) != 0)
                 return -1;
@@ -101,7 +101,7 @@ TEST(CopyEndedEarly, ASourceThatEndsShortOfItsSizeIsAFailedCopy) {
     s.Select({"a.jpg", "b.jpg"});
     s.Set(IDC_HEADER, "trip");
     model::Click(s.dialog, IDC_COPY_RENAME);
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(stat(s.Path("b.jpg").c_str(), &info), 0);
     shortcopy::g_cutInode = info.st_ino;
     shortcopy::g_cutPath = s.Path("b.jpg");

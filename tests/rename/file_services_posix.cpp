@@ -142,7 +142,7 @@ TEST(PosixCopy, KeepsThePermissionBits) {
         dir.Write("source.jpg", "S");
         ASSERT_EQ(chmod((dir / "source.jpg").c_str(), mode), 0);
         ASSERT_TRUE(sys::CopyFileA((dir / "source.jpg").c_str(), (dir / "copy.jpg").c_str(), TRUE));
-        struct stat info {};
+        struct stat info{};
         ASSERT_EQ(stat((dir / "copy.jpg").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, mode);
         EXPECT_EQ(testsupport::ReadFile(dir / "copy.jpg"), "S");

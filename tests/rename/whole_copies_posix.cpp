@@ -205,7 +205,7 @@ TEST(SpecialSource, AFifoIsAFailedCopyAndIsRenamedLikeAnyEntry) {
         } else {
             // A rename does not open the file: the FIFO gets its new name like the others.
             EXPECT_EQ(child.report, ExpectedReport("3"));
-            struct stat info {};
+            struct stat info{};
             EXPECT_EQ(lstat(s.Path("trip0001.jpg").c_str(), &info), 0);
             EXPECT_TRUE(S_ISFIFO(info.st_mode));
             EXPECT_EQ(s.Folder(), (Files{{"trip0000.jpg", Session::ContentOf("a.jpg")},
@@ -385,7 +385,7 @@ public:
             m_why = std::string("/dev/fuse cannot be opened here: ") + std::strerror(errno);
             return;
         }
-        if (Shell(std::string(tools) + " >/dev/null") != 0) {
+        if (Shell("{ " + std::string(tools) + "; } >/dev/null") != 0) {
             m_why = kind == kFat ? "mkfs.vfat, fsck.vfat (dosfstools) or fusefat is not installed"
                                  : "mkfs.exfat, fsck.exfat (exfatprogs) or exfat-fuse is not "
                                    "installed";
@@ -443,7 +443,7 @@ public:
         }
         // The mount is there once the folder is FUSE's; a program that ends first failed.
         for (int wait = 0; wait < 6000; ++wait) {
-            struct statfs system {};
+            struct statfs system{};
             if (statfs(m_mount.c_str(), &system) == 0 && system.f_type == kFuseSuperMagic) {
                 m_program = program;
                 return true;
@@ -517,6 +517,131 @@ TEST(NoHardLinks, AFatCardOverFuseTakesEveryRenameAndCopy) {
             return std::string("card");
         },
         [] { return true; });
+}
+
+// ---- a name taken at the last moment ---------------------------------------------------------
+
+// The stranger of a test: once the run comes to rename a file to its `g_strangerAt`-th name
+// (counting from 0), another program tries to write a photo of its own under that name, as a
+// camera or a second copy would, each time the run is about to rename the file there: the
+// moments a look before the rename would miss. Whether it got in is kept for the test.
+int g_strangerAt = 0;
+std::vector<std::string> g_names;
+bool g_strangerTookIt = false;
+const std::string kStranger = "the stranger's own photo";
+void TakeTheNameAsAStranger(const char* path) {
+    const char* name = std::strrchr(path, '/');
+    if (std::strncmp(name == nullptr ? path : name + 1, "trip", 4) != 0)
+        return;
+    if (g_names.empty() || g_names.back() != path)
+        g_names.push_back(path);
+    if (static_cast<int>(g_names.size()) != g_strangerAt + 1 || g_strangerTookIt)
+        return;
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    g_strangerTookIt =
+        write(fd, kStranger.data(), kStranger.size()) == static_cast<ssize_t>(kStranger.size());
+    close(fd);
+}
+
+// Where the file system has neither a no-replace rename nor hard links, a name another program
+// takes just before the rename is never replaced: where the file system refuses a rename onto
+// a taken name (fusefat from 0.3 on), the run stops there and the stranger's photo stays;
+// where it replaces (exFAT, or a folder refusing the flag and links), the name's reservation
+// keeps the stranger out and the run goes on. Both at the first rename on the mount, where
+// the backend learns which kind it is, and at the second, where it knows.
+TEST(NoHardLinks, ANameTakenJustBeforeTheRenameIsNeverReplaced) {
+    struct Place {
+        const char* what;
+        std::function<std::shared_ptr<FuseCard>(Session&)> card; // null: a plain folder
+    };
+    const Place places[] = {
+        {"a folder refusing the flag and links", nullptr},
+        {"a FAT card over FUSE",
+         [](Session& s) { return std::make_shared<FuseCard>(s, FuseCard::kFat); }},
+        {"an exFAT card over FUSE",
+         [](Session& s) { return std::make_shared<FuseCard>(s, FuseCard::kExfat); }},
+    };
+    for (const Place& place : places) {
+        for (const bool copy : {false, true}) {
+            for (const int at : {0, 1}) {
+                SCOPED_TRACE(std::string(place.what) + (copy ? ", a copy" : ", a rename") +
+                             ", the stranger at trip000" + std::to_string(at) + ".jpg");
+                Session s;
+                std::shared_ptr<FuseCard> card;
+                if (place.card) {
+                    card = place.card(s);
+                    if (!card->Mounted())
+                        GTEST_SKIP() << card->Why();
+                } else {
+                    ASSERT_EQ(mkdir(s.Path("card").c_str(), 0755), 0);
+                }
+                const Files photos = {{"a.jpg", kA}, {"b.jpg", kB}, {"c.jpg", kC}};
+                for (const auto& [name, content] : photos)
+                    s.dir.Write("card/" + name, content);
+                ASSERT_EQ(mkdir(s.Path("card/dest").c_str(), 0755), 0);
+                s.Select({"a.jpg", "b.jpg", "c.jpg"});
+                s.Set(IDC_DIRECTORY, s.Path("card"));
+                s.Set(IDC_HEADER, "trip");
+                if (copy) {
+                    s.dialog.m_strCopyDest = s.Path("card/dest").c_str();
+                    model::Click(s.dialog, IDC_COPY_RENAME);
+                }
+
+                const testsupport::ChildResult child = testsupport::RunInChild([&] {
+                    if (!place.card &&
+                        !RefuseSystemCalls(
+                            {{SYS_renameat2, EINVAL}, {SYS_link, EPERM}, {SYS_linkat, EPERM}}))
+                        return std::string("skip: no system call filter here");
+                    g_strangerAt = at;
+                    sys::native::testing::g_beforeNaming = TakeTheNameAsAStranger;
+                    s.Start();
+                    return std::string(g_strangerTookIt ? "took it\n" : "was kept out\n") +
+                           Report(s);
+                });
+                ASSERT_TRUE(child.exitedCleanly) << child.status;
+                if (child.report.rfind("skip:", 0) == 0)
+                    GTEST_SKIP() << child.report;
+                ASSERT_TRUE(child.report.rfind("took it\n", 0) == 0 ||
+                            child.report.rfind("was kept out\n", 0) == 0)
+                    << "the stranger never met a rename: " << child.report;
+                const bool took = child.report.rfind("took it\n", 0) == 0;
+                const std::string report = child.report.substr(child.report.find('\n') + 1);
+                if (!copy && at == 0)
+                    std::printf("note: on %s the stranger %s\n", place.what,
+                                took ? "took the name (the file system refuses taken names)"
+                                     : "was kept out by the reservation");
+
+                // The names the run gave before the stranger's, and the stranger's photo
+                // under its name, or every name the run's where the stranger was kept out.
+                const std::string taken = "trip000" + std::to_string(at) + ".jpg";
+                Files given;
+                const char* const sources[] = {"a.jpg", "b.jpg", "c.jpg"};
+                for (int i = 0; i < 3 && (!took || i < at); ++i)
+                    given["trip000" + std::to_string(i) + ".jpg"] = photos.at(sources[i]);
+                if (took)
+                    given[taken] = kStranger;
+                Files left = copy ? photos : Files{};
+                for (int i = copy ? 3 : took ? at : 3; i < 3; ++i)
+                    left[sources[i]] = photos.at(sources[i]);
+                // (No count is shown where no file was renamed.)
+                EXPECT_EQ(report, took ? ExpectedReport(at == 0 ? "" : std::to_string(at), taken)
+                                       : ExpectedReport("3"));
+                if (copy) {
+                    EXPECT_EQ(s.Folder("card/dest"), given);
+                    EXPECT_EQ(Visible(s.Folder("card")), left);
+                } else {
+                    given.insert(left.begin(), left.end());
+                    EXPECT_EQ(Visible(s.Folder("card")), given);
+                }
+                // A plain folder replaces on rename: only the reservation keeps it whole.
+                if (!place.card) {
+                    EXPECT_FALSE(took);
+                }
+            }
+        }
+    }
 }
 
 // Copies onto a card as a camera's photos are kept: 400, by hundreds in the folders
@@ -611,7 +736,7 @@ TEST(NoHardLinks, TheUndoOnAFatCardTellsItsFilesBySizeAndTime) {
         // Put on the card as a camera leaves them: written, then mounted afresh.
         ASSERT_TRUE(card.Unmount());
         ASSERT_TRUE(card.Mount()) << card.Why();
-        struct stat written {};
+        struct stat written{};
         ASSERT_EQ(lstat((folder + "/c.jpg").c_str(), &written), 0);
         ASSERT_EQ(written.st_mtim.tv_sec, taken[1].tv_sec);
         s.Set(IDC_DIRECTORY, folder);
@@ -620,7 +745,7 @@ TEST(NoHardLinks, TheUndoOnAFatCardTellsItsFilesBySizeAndTime) {
         s.Start();
         ASSERT_EQ(s.Text(IDC_RENAMED_COUNT), "3");
 
-        struct stat before {};
+        struct stat before{};
         ASSERT_EQ(lstat((folder + "/trip0002.jpg").c_str(), &before), 0);
         // The kernel forgets the card's files (root only; elsewhere they are only looked up
         // again), and fusefat numbers them anew.
@@ -653,7 +778,7 @@ TEST(NoHardLinks, TheUndoOnAFatCardTellsItsFilesBySizeAndTime) {
             EXPECT_EQ(s.Messages().size(), 1u) << "no stop";
         }
         EXPECT_EQ(s.Folder("card"), expected);
-        struct stat after {};
+        struct stat after{};
         if (!stranger && lstat((folder + "/c.jpg").c_str(), &after) == 0 &&
             after.st_ino == before.st_ino)
             std::printf("note: fusefat kept the inode number %lu here\n",

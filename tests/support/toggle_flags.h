@@ -10,7 +10,7 @@ namespace testsupport {
 struct ToggleFlag {
     int id;
     const char* label;
-    int COrvane::*flag;
+    int COrvane::* flag;
 };
 
 #define ORVANE_TOGGLE_ROW(id, label, member) ToggleFlag{id, label, &COrvane::member},

@@ -70,7 +70,7 @@ CFile::CFile(const char* path, UINT openFlags) : m_handle(kNoHandle), m_path(pat
     sys::native::CheckFileArguments(path, openFlags);
 
     // Only a regular file is read (posix::OpenRegularFile says why).
-    struct stat info {};
+    struct stat info{};
     const int fd = posix::OpenRegularFile(path, info, EACCES);
     if (fd < 0)
         Throw(errno, path);
@@ -91,7 +91,7 @@ CFile::~CFile() {
 uint64_t CFile::GetLength() const {
     if (m_handle == kNoHandle)
         Throw(EBADF, m_path);
-    struct stat info {};
+    struct stat info{};
     if (fstat(static_cast<int>(m_handle), &info) != 0)
         Throw(errno, m_path);
     return info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
@@ -213,7 +213,7 @@ bool RuleFor(const char* path, dev_t device, DeviceRule& rule) {
     static DeviceRule lastRule;
     static bool asked = false;
     if (!asked || device != lastDevice) {
-        struct statfs system {};
+        struct statfs system{};
         if (statfs(path, &system) != 0)
             return false;
         asked = true;
@@ -229,7 +229,7 @@ bool RuleFor(const char* path, dev_t device, DeviceRule& rule) {
 namespace sys {
 
 long GetFileIdentity(const char* path, FileIdentity& identity) {
-    struct stat info {};
+    struct stat info{};
     if (path == nullptr || lstat(path, &info) != 0)
         return path == nullptr ? EINVAL : errno;
     identity.volume = static_cast<uint64_t>(info.st_dev);
@@ -242,7 +242,7 @@ long GetFileIdentity(const char* path, FileIdentity& identity) {
         rule = DeviceRule{false, true};
     identity.numbered = rule.numbered;
     identity.renamedAround = 0;
-    struct timespec now {};
+    struct timespec now{};
     if (!rule.timed && clock_gettime(CLOCK_REALTIME, &now) == 0)
         identity.renamedAround =
             static_cast<int64_t>(now.tv_sec) * 1000000000 + static_cast<int64_t>(now.tv_nsec);

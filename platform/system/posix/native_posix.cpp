@@ -18,11 +18,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -35,22 +37,77 @@ namespace {
 bool IsUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 bool HasNoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
+// statx's flag for the mount id that is never used twice, for C libraries whose headers lack it.
+constexpr unsigned kStatxUniqueMountId = 0x4000U;
+
+// The number the kernel gives the mount that `path` is on and never gives another while it
+// runs (statx's unique mount id, Linux 6.8 on), or 0 where it has none. A device number is no
+// such name: an unmounted FUSE file system's goes to the next one mounted, which may be of
+// another kind.
+unsigned long long UniqueMountOf(const char* path) {
+    struct statx info{};
+    if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, kStatxUniqueMountId, &info) != 0 ||
+        (info.stx_mask & kStatxUniqueMountId) == 0)
+        return 0;
+    return info.stx_mnt_id;
+}
+
+// The mounts seen to refuse a rename onto any name that is taken (fusefat from 0.3 on answers
+// EEXIST, an empty file's name included), by UniqueMountOf. There that refusal is itself the
+// no-replace rename, and a file is renamed without a reservation. Only a mount that said so
+// is here, so that a rename that replaces never goes without its reservation.
+class RefusingMounts {
+public:
+    bool Has(unsigned long long mount) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return mount != 0 && std::find(m_mounts.begin(), m_mounts.end(), mount) != m_mounts.end();
+    }
+    void Add(unsigned long long mount) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (mount != 0 && std::find(m_mounts.begin(), m_mounts.end(), mount) == m_mounts.end())
+            m_mounts.push_back(mount);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<unsigned long long> m_mounts;
+};
+RefusingMounts g_refusingMounts;
+
+void BeforeNaming(const char* to) {
+    if (sys::native::testing::g_beforeNaming != nullptr)
+        sys::native::testing::g_beforeNaming(to);
+}
+
+// Renames where the file system refuses a rename onto a taken name: the refusal of a name
+// taken at any moment before comes from the file system itself.
+int RenameWhereTakenNamesAreRefused(const char* from, const char* to) {
+    BeforeNaming(to);
+    return rename(from, to) == 0 ? 0 : errno;
+}
+
 // Where a file system has neither a no-replace rename nor hard links, the new name is made
 // first, empty, by a call that is refused when the name is taken (O_CREAT | O_EXCL, or mkdir
 // for a folder), and the file then renamed onto that reservation: the only file it can
 // replace is the one just made for it. A failed rename removes the reservation, provided it
-// is still the one made here.
+// is still the one made here. A file system that refuses the rename onto the reservation
+// (EEXIST) refuses every taken name: the reservation goes, the file is renamed without one,
+// and so is every later one on that mount (RefusingMounts), where a kill then leaves no empty
+// file under a name.
 int RenameOntoReservation(const char* from, const char* to) {
-    struct stat source {};
+    struct stat source{};
     if (lstat(from, &source) != 0)
         return errno;
+    const unsigned long long mount = UniqueMountOf(from);
+    if (g_refusingMounts.Has(mount))
+        return RenameWhereTakenNamesAreRefused(from, to);
     // Deliberate: a process killed between the reservation and the rename leaves the new
     // name as an empty file, and for a copy its whole bytes in the hidden spare beside it;
     // nothing is lost. No other way refuses a name that another process takes at the same
     // moment on such a file system, so the reservation stays, and it is made only here: after
     // the copy's spare is whole and on the disk (sys::CopyBatch), with only the reservation's
     // fstat and close between it and the rename.
-    struct stat made {};
+    struct stat made{};
     if (S_ISDIR(source.st_mode)) {
         if (mkdir(to, 0700) != 0 || lstat(to, &made) != 0)
             return errno;
@@ -66,13 +123,19 @@ int RenameOntoReservation(const char* from, const char* to) {
             return error;
         }
     }
+    BeforeNaming(to);
     if (rename(from, to) == 0)
         return 0;
     const int error = errno;
-    struct stat now {};
-    if (lstat(to, &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
+    struct stat now{};
+    const bool reserved =
+        lstat(to, &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino;
+    if (reserved)
         S_ISDIR(source.st_mode) ? rmdir(to) : unlink(to);
-    return error;
+    if (error != EEXIST || !reserved)
+        return error;
+    g_refusingMounts.Add(mount);
+    return RenameWhereTakenNamesAreRefused(from, to);
 }
 
 // Renames without replacing: 0, or the errno value of the refusal.
@@ -101,8 +164,8 @@ int RenameOnce(const char* from, const char* to) {
 }
 
 bool IsSameFile(const char* a, const char* b) {
-    struct stat first {};
-    struct stat second {};
+    struct stat first{};
+    struct stat second{};
     return lstat(a, &first) == 0 && lstat(b, &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
@@ -155,7 +218,7 @@ bool IsCaseOnlyChangeOfOneEntry(const char* from, const char* to) {
 // slot. statfs tells FUSE from the rest, not which FUSE file system it is; the short name is
 // as good on any of them.
 bool IsUnderFuse(const std::string& folder) {
-    struct statfs system {};
+    struct statfs system{};
     return statfs(folder.empty() ? "." : folder.c_str(), &system) == 0 &&
            static_cast<long>(system.f_type) == posix::kFuseMagic;
 }
@@ -262,7 +325,7 @@ bool CannotHold(int error) { return error == ENOSYS || error == EPERM || error =
 // modification time: 0 and the spare's path and size, or the errno value of the failure, and
 // then no spare is left. The spare is not waited onto the disk here (FlushSpares).
 int CopyToSpare(const char* source, const std::string& folder, sys::native::Spare& spare) {
-    struct stat info {};
+    struct stat info{};
     // A FIFO, a device or a socket is no file to copy (posix::OpenRegularFile).
     const int in = posix::OpenRegularFile(source, info, EINVAL);
     if (in < 0)
@@ -287,7 +350,7 @@ int CopyToSpare(const char* source, const std::string& folder, sys::native::Spar
         return error;
     }
     int error = CopyBytes(in, out, info.st_size, spare.path.c_str());
-    struct stat made {};
+    struct stat made{};
     if (error == 0 && fstat(out, &made) != 0)
         error = errno;
     if (error == 0 && (made.st_mode & 0777) != mode && fchmod(out, mode) != 0 && !CannotHold(errno))
@@ -355,8 +418,10 @@ int SyncSpares(const std::string& folder, const std::vector<sys::native::Spare>&
 namespace sys {
 namespace native {
 
+void (*testing::g_beforeNaming)(const char* path) = nullptr;
+
 bool Exists(const char* path) {
-    struct stat taken {};
+    struct stat taken{};
     return lstat(path, &taken) == 0;
 }
 
@@ -394,7 +459,7 @@ const long kNameTaken = EEXIST;
 long RenameNoReplace(const char* oldPath, const char* newPath) {
     if (std::strcmp(oldPath, newPath) == 0) {
         // The same path: done once the file is there, as MoveFileA has it.
-        struct stat info {};
+        struct stat info{};
         return lstat(oldPath, &info) == 0 ? 0 : errno;
     }
     int error = RenameOnce(oldPath, newPath);

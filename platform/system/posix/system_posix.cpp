@@ -60,7 +60,7 @@ bool IsLeadByte(unsigned char byte) {
 bool KeepsNameAsWritten(const char* name) { return name != nullptr && *name != '\0'; }
 
 BOOL GetComputerNameA(char* buffer, uint32_t* size) {
-    struct utsname names {};
+    struct utsname names{};
     if (uname(&names) != 0)
         return FALSE;
     return CopyName(names.nodename, buffer, size, false);

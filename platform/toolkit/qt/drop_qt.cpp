@@ -112,8 +112,7 @@ protected:
             AcceptAsCopy(*drop);
             // The handler runs once the drop has finished: a box it shows would otherwise
             // hold the drag source (the file manager) until the user answered it.
-            QMetaObject::invokeMethod(
-                this, [this, files] { Run(files); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, files] { Run(files); }, Qt::QueuedConnection);
             return true;
         }
         default:

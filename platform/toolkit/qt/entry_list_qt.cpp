@@ -65,8 +65,7 @@ bool EntryList::HasContextMenu() const {
 }
 
 void EntryList::ShowMenuLater() {
-    QMetaObject::invokeMethod(
-        this, [this] { OpenContextMenu(nullptr); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { OpenContextMenu(nullptr); }, Qt::QueuedConnection);
 }
 
 int EntryList::RowAt(const QPoint& point) const {

@@ -173,8 +173,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_open && event->type() == QEvent::EnabledChange && !m_open->isEnabled())
-            QMetaObject::invokeMethod(
-                this, [this] { ReviewOpen(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { ReviewOpen(); }, Qt::QueuedConnection);
         else if (watched != m_open &&
                  (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
             m_typed.clear(); // a pick in a view: the box now shows the view's selection

@@ -1,5 +1,5 @@
 // The Qt backend's windows of fixed size as the window system meets them: neither maximised
-// nor full screen, whoever asks.
+// nor full screen, whoever asks, and of their own size.
 //
 // On Wayland, Qt draws the frame itself where the compositor draws none (weston, GNOME's
 // mutter), and that frame always has a maximise button, whatever the window's flags say. Its
@@ -63,6 +63,20 @@ void KeepNormalState(QWidget& widget) {
             window->setWindowStates(states & ~unwanted);
         },
         Qt::DirectConnection);
+    // A compositor may answer a take-back with a size of its own for the normal state (KWin 6
+    // configures a message box of 210 by 100 pixels 50 taller after a full-screen request and
+    // its take-back), and Qt takes it even past the window's largest size. Outside the maximised
+    // and the full-screen state the size is the window's to choose: a window of fixed size goes
+    // back to its own, once the change has been taken.
+    const auto keepSize = [window, &widget] {
+        const QSize fixed = widget.maximumSize();
+        if (widget.minimumSize() != fixed || window->size() == fixed ||
+            (window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return;
+        window->resize(fixed);
+    };
+    for (auto changed : {&QWindow::widthChanged, &QWindow::heightChanged})
+        QObject::connect(window, changed, window, keepSize, Qt::QueuedConnection);
 }
 
 } // namespace qtview

@@ -165,9 +165,8 @@ struct View::Kinds {
         button->setDefault(false);
         Control* self = &control;
         View* owner = &view;
-        connect(button, &QAbstractButton::clicked, &view, [owner, self] {
-            owner->Request({Command::Press, self, false});
-        });
+        connect(button, &QAbstractButton::clicked, &view,
+                [owner, self] { owner->Request({Command::Press, self, false}); });
         return button;
     }
     static void ApplyPush(Control& control, const model::Window& state) {
@@ -412,8 +411,7 @@ void View::PostSync() {
     if (m_syncPosted)
         return;
     m_syncPosted = true;
-    QMetaObject::invokeMethod(
-        this, [this] { Sync(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { Sync(); }, Qt::QueuedConnection);
 }
 
 void View::Sync() {
