@@ -21,7 +21,7 @@ packages=(
     pkgconf qt6-base-dev qt6-base-private-dev libwayland-dev qt6-qpa-plugins libgl-dev icewm
     qt6-wayland weston mutter kwin-wayland kwin-style-breeze
     dpkg-dev lintian desktop-file-utils appstream unzip xdotool man-db
-    dosfstools fusefat fuse3 exfat-fuse exfatprogs
+    dosfstools fusefat fuse3 exfat-fuse exfatprogs attr
     qt6-translations-l10n python3-pyatspi at-spi2-core dbus libxdamage-dev
     libx11-dev
 )

@@ -53,6 +53,9 @@ struct Spare {
     // What the backend keeps of the spare until it is flushed (Windows: its handle, kept open
     // so that it is flushed without being opened again; -1 when there is none).
     long long handle = -1;
+    // What the copy takes once it has its name, when the backend gives it then (Windows: the
+    // source's attributes, which would end the spare's hidden one if given before).
+    unsigned long attributes = 0;
 };
 
 // Whether anything stands under `path`: the look that spares the copying of a file whose

@@ -83,3 +83,48 @@ TEST(Win32Special, AHostDeviceIsNeitherReadNorCopied) {
 }
 
 } // namespace
+
+namespace {
+
+// A copy takes the source's attributes only once it has its name: until then its spare stays
+// hidden and takes none of them, so that what a kill leaves beside the photos is a hidden
+// spare, not a visible (or a read-only) one.
+TEST(Win32Copy, TheSourcesAttributesComeWithTheNameAndNotBefore) {
+    testsupport::TempDir dir;
+    dir.Write("a.jpg", "the photo");
+    const std::string source = dir / "a.jpg";
+    ASSERT_TRUE(::CreateDirectoryA((dir / "new").c_str(), nullptr));
+    const std::string destination = dir / "new" + "\\a0000.jpg";
+    ASSERT_TRUE(
+        ::SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+
+    sys::CopyBatch batch;
+    ASSERT_EQ(batch.Add(source.c_str(), destination.c_str()), 0);
+    // The spare is the one file in the destination's folder.
+    WIN32_FIND_DATAA found{};
+    HANDLE listing = ::FindFirstFileA((dir / "new" + "\\*").c_str(), &found);
+    ASSERT_NE(listing, INVALID_HANDLE_VALUE);
+    std::string spare;
+    do {
+        if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
+            spare = found.cFileName;
+    } while (::FindNextFileA(listing, &found));
+    ::FindClose(listing);
+    ASSERT_FALSE(spare.empty());
+    const DWORD spareAttributes = ::GetFileAttributesA((dir / "new" + "\\" + spare).c_str());
+    EXPECT_NE(spareAttributes & FILE_ATTRIBUTE_HIDDEN, 0u) << spare << ": " << spareAttributes;
+    EXPECT_EQ(spareAttributes & FILE_ATTRIBUTE_READONLY, 0u) << spare << ": " << spareAttributes;
+
+    ASSERT_EQ(batch.NameNext(), 0);
+    const DWORD copied = ::GetFileAttributesA(destination.c_str());
+    EXPECT_EQ(copied & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN),
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE))
+        << copied;
+    EXPECT_EQ(testsupport::ReadFile(destination), "the photo");
+
+    // The folder goes with the test: nothing of it may be read-only.
+    ::SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+} // namespace

@@ -65,8 +65,9 @@ HANDLE HandleOf(const sys::native::Spare& spare) {
 }
 
 // Copies source whole into a new hidden spare file in `folder` (CREATE_NEW refuses a name
-// that is taken in the same step that makes it), with the source's modification time and
-// attributes: ERROR_SUCCESS with the spare's name and its handle, kept open for the flush, or
+// that is taken in the same step that makes it), with the source's modification time: its
+// attributes are kept for the move (MoveSpare), so that the spare stays hidden until it has
+// its name: ERROR_SUCCESS with the spare's name and its handle, kept open for the flush, or
 // the error, and then no spare is left. Only a file on a disk is read: a pipe or a device
 // (under Wine a FIFO or /dev/zero of the host) is refused, as the system's own copy cannot
 // read them to an end either. A failure deletes the spare through its open handle, so nothing
@@ -108,17 +109,16 @@ DWORD CopyToSpare(const char* source, const std::string& folder, sys::native::Sp
     if (error == ERROR_SUCCESS && !::GetFileSizeEx(out, &size))
         error = ::GetLastError();
     if (error == ERROR_SUCCESS) {
-        // The copy keeps the source's modification time and its attributes (which end the
-        // spare's hidden one); its creation time is its own, as with the system's copy.
+        // The copy keeps the source's modification time; its creation time is its own, as with
+        // the system's copy. Attributes of 0 leave the spare's as they are: hidden.
         FILE_BASIC_INFO kept{};
         kept.LastWriteTime = times.LastWriteTime;
-        kept.FileAttributes =
-            times.FileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-        if (kept.FileAttributes == 0)
-            kept.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         if (!::SetFileInformationByHandle(out, FileBasicInfo, &kept, sizeof(kept)))
             error = ::GetLastError();
+        spare.attributes = times.FileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+        if (spare.attributes == 0)
+            spare.attributes = FILE_ATTRIBUTE_NORMAL;
     }
     ::CloseHandle(in);
     spare.handle = static_cast<long long>(reinterpret_cast<intptr_t>(out));
@@ -174,10 +174,17 @@ long FlushSpares(std::vector<Spare>& spares) {
 
 long MoveSpare(const Spare& spare, bool replace) {
     // Without MOVEFILE_REPLACE_EXISTING the system refuses a taken name itself.
-    return ::MoveFileExA(spare.path.c_str(), spare.destination.c_str(),
-                         replace ? MOVEFILE_REPLACE_EXISTING : 0)
-               ? 0
-               : static_cast<long>(::GetLastError());
+    if (!::MoveFileExA(spare.path.c_str(), spare.destination.c_str(),
+                       replace ? MOVEFILE_REPLACE_EXISTING : 0))
+        return static_cast<long>(::GetLastError());
+    // Only under its name does the copy take the source's attributes, which end the spare's
+    // hidden one: a kill before leaves a hidden spare, never a visible one beside the photos.
+    // Deliberate: a kill between the move and this leaves the copy hidden under its name; the
+    // two cannot be one step.
+    if (spare.attributes != 0 &&
+        !::SetFileAttributesA(spare.destination.c_str(), static_cast<DWORD>(spare.attributes)))
+        return static_cast<long>(::GetLastError());
+    return 0;
 }
 
 void RemoveSpare(Spare& spare) {

@@ -7,6 +7,7 @@
 // than the two files of one batch.
 #include "files.h"
 #include "harness.h"
+#include "outside.h"
 #include "picker.h"
 
 #include "resource.h"
@@ -108,18 +109,25 @@ E2E_FLOW(copy_killed_mid_file) {
                       << SizeOf(folder + "\\" + c.source));
     }
     // Anything else left is a hidden spare, which no one takes for a photo: at most one
-    // batch of them, the two files'.
-    int spares = 0;
+    // batch of them, the two files'. Hidden by its own attribute, as Windows shows it, not
+    // only by the dot that Wine takes for hidden.
+    std::vector<std::string> spares;
     for (const std::string& name : e2e::FolderEntries(destination)) {
         if (name == "t0000.mov" || name == "t0001.mov")
             continue;
-        ++spares;
+        spares.push_back("new\\" + name);
         const DWORD attributes = GetFileAttributesA((destination + "\\" + name).c_str());
         EXPECT(name.rfind(".orvane-copy-", 0) == 0 && attributes != INVALID_FILE_ATTRIBUTES &&
                    (attributes & FILE_ATTRIBUTE_HIDDEN) != 0,
                "left in the destination: " << e2e::Quote(name) << ", attributes " << attributes);
     }
-    EXPECT(spares <= 2, spares << " spares left, more than one batch of two files");
+    EXPECT(spares.size() <= 2, spares.size() << " spares left, more than one batch of two files");
+    if (!spares.empty()) {
+        const std::vector<long> kept = e2e::KeptAttributes(session, spares);
+        for (size_t i = 0; i < spares.size(); ++i)
+            EXPECT(kept[i] != -1 && (kept[i] & FILE_ATTRIBUTE_HIDDEN) != 0,
+                   e2e::Quote(spares[i]) << " is not hidden by its own attributes: " << kept[i]);
+    }
     // The sources are untouched.
     EXPECT(SizeOf(folder + "\\a.mov") == (1 << 20) + 11, "a.mov changed");
     EXPECT(SizeOf(folder + "\\b.mov") == (384LL << 20) + 333, "b.mov changed");

@@ -4,6 +4,7 @@
 #include "files.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace e2e {
 constexpr DWORD kOutsideTimeoutMs = 200000;
 
 std::string AskOutside(Session& session, const std::vector<std::string>& lines) {
+    return AskOutsideWhole(session, lines)[0];
+}
+
+std::vector<std::string> AskOutsideWhole(Session& session, const std::vector<std::string>& lines) {
     static int number = 0;
     ++number;
     const std::string base = session.Folder() + "\\outside-" + std::to_string(number);
@@ -27,10 +32,34 @@ std::string AskOutside(Session& session, const std::vector<std::string>& lines) 
     const bool answered = WaitUntil([&] { return Exists(reply); }, kOutsideTimeoutMs);
     REQUIRE(answered,
             "the Linux side did not answer request " << number << " (" << Quote(lines[0]) << ")");
-    std::string answer = ReadWholeFile(reply);
-    answer = answer.substr(0, answer.find('\n'));
-    REQUIRE(answer.rfind("failed", 0) != 0, "request " << number << ": " << answer);
+    const std::string whole = ReadWholeFile(reply);
+    std::vector<std::string> answer;
+    for (size_t start = 0; start < whole.size();) {
+        const size_t end = whole.find('\n', start);
+        answer.push_back(whole.substr(start, end == std::string::npos ? end : end - start));
+        start = end == std::string::npos ? whole.size() : end + 1;
+    }
+    if (answer.empty())
+        answer.push_back("");
+    REQUIRE(answer[0].rfind("failed", 0) != 0, "request " << number << ": " << answer[0]);
     return answer;
+}
+
+std::vector<long> KeptAttributes(Session& session, const std::vector<std::string>& items) {
+    std::vector<std::string> lines = {"attributes"};
+    for (const std::string& item : items) {
+        std::string unix = Utf8(item);
+        std::replace(unix.begin(), unix.end(), '\\', '/');
+        lines.push_back(unix);
+    }
+    const std::vector<std::string> answer = AskOutsideWhole(session, lines);
+    REQUIRE(answer.size() == items.size() + 1, "the Linux side gave " << answer.size() - 1
+                                                                      << " attributes for "
+                                                                      << items.size() << " files");
+    std::vector<long> attributes;
+    for (size_t i = 1; i < answer.size(); ++i)
+        attributes.push_back(answer[i] == "none" ? -1 : std::strtol(answer[i].c_str(), nullptr, 0));
+    return attributes;
 }
 
 std::string Drop(Session& session, const std::vector<std::string>& items, int over) {

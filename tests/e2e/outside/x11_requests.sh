@@ -8,7 +8,12 @@
 #   drop FX FY          then the items, paths relative to WORKDIR: they are dropped on the
 #                       window titled "Orvane Ver" at the fractions FX, FY of its size, by
 #                       TOOLDIR/xdnd_drop (XDND, as a file manager drops them);
-#   screenshot NAME     the whole screen goes to WORKDIR.NAME.png, beside the working folder.
+#   screenshot NAME     the whole screen goes to WORKDIR.NAME.png, beside the working folder;
+#   attributes          then the items, paths relative to WORKDIR: the attributes Wine keeps
+#                       for each (the user.DOSATTRIB attribute of the host's file, as Windows
+#                       would report them, without Wine's own rule that a dot name is
+#                       hidden), in hexadecimal, one a line after the first, "none" for a file
+#                       that has none of its own (normal).
 # The answer is WORKDIR/outside-N.reply, renamed into place whole: "accepted", "refused" or
 # "taken" on its first line, or "failed" and what went wrong. The helper ends with PARENT.
 set -uo pipefail
@@ -48,6 +53,17 @@ while kill -0 "$parent" 2>/dev/null; do
             *) answer "$n" "failed: $output" ;;
             esac
         fi
+        ;;
+    attributes)
+        values=()
+        for item in "${lines[@]:1}"; do
+            [ -n "$item" ] || continue
+            value=$(getfattr --only-values -n user.DOSATTRIB "$workdir/$item" 2>/dev/null) ||
+                value=none
+            values+=("$value")
+        done
+        printf '%s\n' taken "${values[@]}" >"$workdir/outside-$n.reply.part"
+        mv "$workdir/outside-$n.reply.part" "$workdir/outside-$n.reply"
         ;;
     screenshot)
         shot="$workdir.${command[1]}.png"
