@@ -100,8 +100,8 @@ bool ShowContextMenu(CDialog& dialog, HWND window, HWND control, LPARAM where) {
         if (menu == nullptr)
             menu = CreatePopupMenu();
         if (menu != nullptr)
-            AppendMenuA(menu, MF_STRING | (command.enabled ? MF_ENABLED : MF_GRAYED), command.id,
-                        command.text);
+            AppendMenuW(menu, MF_STRING | (command.enabled ? MF_ENABLED : MF_GRAYED), command.id,
+                        win32::WidenShown(command.text).c_str());
     }
     if (menu == nullptr)
         return false;
@@ -140,18 +140,18 @@ void MeasureText(HWND control, HDC dc, TextNeed& need) {
     const int length = GetWindowTextW(control, text, 256);
     if (length <= 0)
         return;
-    char className[16] = {};
-    GetClassNameA(control, className, sizeof(className));
-    const LONG style = GetWindowLongA(control, GWL_STYLE);
+    wchar_t className[16] = {};
+    GetClassNameW(control, className, 16);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
     RECT client = {};
     GetClientRect(control, &client);
     LONG room = client.right - client.left;
     const LONG height = client.bottom - client.top;
-    const bool isStatic = lstrcmpiA(className, "Static") == 0;
+    const bool isStatic = lstrcmpiW(className, L"Static") == 0;
     if (isStatic) {
         if ((style & SS_TYPEMASK) != SS_LEFT)
             return;
-    } else if (lstrcmpiA(className, "Button") == 0) {
+    } else if (lstrcmpiW(className, L"Button") == 0) {
         const LONG kind = style & BS_TYPEMASK;
         if (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX) {
             // The box and the gap before the text.
@@ -177,7 +177,7 @@ void FitTexts(HWND dialog) {
     HDC dc = GetDC(dialog);
     if (dc == nullptr)
         return;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
     HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
     TextNeed need;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
@@ -208,21 +208,37 @@ void FitTexts(HWND dialog) {
     RECT client = {};
     GetClientRect(dialog, &client);
     RECT frame = {0, 0, scaled(client.right, sx), scaled(client.bottom, sy)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE)));
     SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The sorted list boxes sort as on a Japanese system, whatever the user's language: the list's
+// order is the order the run numbers the files in, and the same choice must get the same
+// numbers on every Windows. (An English system puts 秋.jpg after 冬.jpg, a Japanese one before.)
+void SortAsOnAJapaneseSystem(HWND dialog) {
+    const LCID japanese = MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), SORT_DEFAULT);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        if (lstrcmpiW(className, L"ListBox") == 0 &&
+            (GetWindowLongW(child, GWL_STYLE) & LBS_SORT) != 0)
+            SendMessageW(child, LB_SETLOCALE, japanese, 0);
+    }
+}
+
 CDialog* DialogOf(HWND window) {
-    return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    return reinterpret_cast<CDialog*>(GetWindowLongPtrW(window, DWLP_USER));
 }
 
 INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         CDialog* dialog = reinterpret_cast<CDialog*>(lParam);
-        SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
+        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
         dialog::SetWindowOf(*dialog, window);
+        SortAsOnAJapaneseSystem(window);
         // Before the program's own texts: only the template's are measured.
         FitTexts(window);
         return dialog::InitDialog(*dialog);
@@ -267,7 +283,7 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         ForgetMenuCommands(window);
         if (ModalRun* run = FindRun(*dialog))
             run->window = nullptr;
-        SetWindowLongPtrA(window, DWLP_USER, 0);
+        SetWindowLongPtrW(window, DWLP_USER, 0);
         if (dialog::WindowOf(*dialog) == window)
             dialog::SetWindowOf(*dialog, nullptr);
         return FALSE;
@@ -282,7 +298,7 @@ void Centre(HWND window, HWND owner) {
     RECT box = {};
     GetWindowRect(window, &box);
     RECT area = {};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     RECT around = area;
     if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner))
         GetWindowRect(owner, &around);
@@ -317,8 +333,10 @@ intptr_t RunModal(CDialog& dialog, Handle owner) {
 
     ModalRun run = {&dialog, nullptr, false, g_innermostRun};
     g_innermostRun = &run;
+    // A Unicode dialog, and so Unicode controls: the system hands their texts over as UTF-16,
+    // never through the process's code page.
     HWND window =
-        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(dialog::TemplateOf(dialog)),
+        CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialog::TemplateOf(dialog)),
                            ownerWindow, DialogProcedure, reinterpret_cast<LPARAM>(&dialog));
     // The initialisation may already have ended the run, or destroyed the window.
     run.window = window != nullptr && IsWindow(window) ? window : nullptr;
@@ -329,7 +347,7 @@ intptr_t RunModal(CDialog& dialog, Handle owner) {
         UpdateWindow(run.window);
         while (!run.ended && run.window != nullptr) {
             MSG message;
-            const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
             if (got == 0) {
                 // WM_QUIT belongs to the loop outside this run: hand it on.
                 PostQuitMessage(static_cast<int>(message.wParam));
@@ -338,7 +356,7 @@ intptr_t RunModal(CDialog& dialog, Handle owner) {
             if (got == -1)
                 break;
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
     g_innermostRun = run.outer;
@@ -363,7 +381,7 @@ void EndModal(CDialog& dialog, int) {
         // loop is left.
         run->ended = true;
         if (run->window != nullptr)
-            PostMessageA(run->window, WM_NULL, 0, 0);
+            PostMessageW(run->window, WM_NULL, 0, 0);
         return;
     }
     if (dialog::WindowOf(dialog) != nullptr)
@@ -371,7 +389,8 @@ void EndModal(CDialog& dialog, int) {
 }
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
-    return MessageBoxA(ToHwnd(owner), text ? text : "", caption ? caption : "", type);
+    return MessageBoxW(ToHwnd(owner), win32::WidenShown(text ? text : "").c_str(),
+                       win32::WidenShown(caption ? caption : "").c_str(), type);
 }
 
 void Invalidate(Handle window, bool erase) {
@@ -394,8 +413,8 @@ void AddMenuCommand(Handle dialog, UINT id, const char* text, bool systemMenu,
     if (!systemMenu)
         return;
     if (HMENU menu = GetSystemMenu(window, FALSE)) {
-        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuA(menu, MF_STRING, id, text ? text : "");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, id, win32::WidenShown(text ? text : "").c_str());
     }
 }
 

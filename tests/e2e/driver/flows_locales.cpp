@@ -1,8 +1,10 @@
-// The program on systems whose locale is not Japanese. Each flow runs on a Japanese system and
-// again on an English and a German one (code page 1252), where the manifest's code page 932
-// must make every text the program shows read as written, and every Japanese name chosen in
-// the picker reach its own file: the labels and buttons, the messages and questions, the names
-// in the lists, and a run and its undo over names whose second byte is "\" (表, ソ, 能).
+// The program on systems of every locale, whatever code page its process has. Each flow runs on
+// a Japanese, an English and a German system, with the process code page 932, 1252 or 65001
+// (the product, or a build whose manifest asks for ja-JP or UTF-8: tests/e2e/CMakeLists.txt),
+// where the program's own conversions to and from code page 932 must make every text it shows
+// read as written, and every Japanese name chosen in the picker reach its own file: the labels
+// and buttons, the messages and questions, the names in the lists and their order, and a run
+// and its undo over names whose second byte is "\" (表, ソ, 能).
 #include "files.h"
 #include "harness.h"
 #include "picker.h"
@@ -10,9 +12,6 @@
 #include "failure_message.h"
 #include "resource.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -21,28 +20,6 @@ namespace {
 using e2e::Files;
 using e2e::Show;
 using e2e::WideFolderFiles;
-
-// The system's ANSI code page: its locale's, whatever a program's manifest asks for.
-UINT SystemCodePage() {
-    wchar_t text[8] = {};
-    if (GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, text, 8) == 0)
-        return 0;
-    return static_cast<UINT>(std::wcstoul(text, nullptr, 10));
-}
-
-// The flow runs on the system the test asked for (ORVANE_WINE_LANG, Japanese without it), and
-// the driver, whose manifest asks for 932 as the program's does, has it: otherwise a pass on
-// another locale would show nothing.
-void RequireLocale() {
-    const char* lang = std::getenv("ORVANE_WINE_LANG");
-    const std::string name = lang != nullptr && *lang != '\0' ? lang : "ja_JP.UTF-8";
-    const UINT expected = name.rfind("ja_JP", 0) == 0 ? 932 : 1252;
-    e2e::Note("system locale " + name + ": code page " + std::to_string(SystemCodePage()) +
-              ", the driver's " + std::to_string(GetACP()));
-    REQUIRE(SystemCodePage() == expected,
-            "the system's code page is " << SystemCodePage() << ", expected " << expected);
-    REQUIRE(GetACP() == 932, "the driver runs with code page " << GetACP());
-}
 
 // A window's text in UTF-16. GetWindowTextW reads another process's window from the system's
 // own copy of its text; an edit keeps its text itself, and is asked with WM_GETTEXT.
@@ -157,6 +134,26 @@ void ChooseWide(HWND picker, const std::wstring& typed) {
     REQUIRE(closed, "the picker is still open after confirming " << Utf8(typed));
 }
 
+// The names in the order of a sorted list box of an English system, made here in the driver.
+std::vector<std::string> EnglishOrder(const std::vector<std::string>& names) {
+    HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | LBS_SORT | LBS_HASSTRINGS, 0, 0, 100,
+                                100, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    REQUIRE(list != nullptr, "cannot make a list box");
+    SendMessageW(list, LB_SETLOCALE,
+                 MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT), 0);
+    for (const std::string& name : names)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e2e::Wide(name).c_str()));
+    std::vector<std::string> order;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t entry[64] = {};
+        SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+        order.push_back(e2e::Narrow(entry));
+    }
+    DestroyWindow(list);
+    return order;
+}
+
 } // namespace
 
 // Every control's text, read back in UTF-16, is the template's Japanese (or what the program
@@ -164,7 +161,6 @@ void ChooseWide(HWND picker, const std::wstring& typed) {
 // shows whole in the font the system gives the dialog: MS PGothic on the Japanese system,
 // another where the Japanese supplemental fonts are not installed (scripts/wine-run).
 E2E_FLOW_EVERY_LOCALE(locale_every_control_reads_as_written) {
-    RequireLocale();
     session.Start();
 
     // Template 130's controls in their order; null where a control shows no text of its own
@@ -249,7 +245,6 @@ E2E_FLOW_EVERY_LOCALE(locale_every_control_reads_as_written) {
 // the run refuses; a run that stops at a name taken; the undo's question, answered No. Then a
 // run renames 表.jpg alone.
 E2E_FLOW_EVERY_LOCALE(locale_every_message_reads_as_written) {
-    RequireLocale();
     const std::string folder = session.Folder();
     const std::wstring wideFolder = e2e::Wide(folder);
     e2e::MakeWideFile(wideFolder + L"\\caf\u00e9.jpg", "cafe acute");
@@ -332,13 +327,19 @@ E2E_FLOW_EVERY_LOCALE(locale_every_message_reads_as_written) {
 
 // Japanese names chosen in the picker, in a Japanese folder, beside twins and look-alikes that
 // nobody chose (表示.jpg beside 表.jpg, the half-width ﾌｧｲﾙ.jpg beside ファイル.jpg): the list
-// holds the chosen names as written, the run renames exactly those files, and the undo, asked in a
+// holds the chosen names as written, in a Japanese system's order whatever the system's
+// language, the run numbers exactly those files in that order, and the undo, asked in a
 // readable question and answered Yes, gives every one its name back.
 E2E_FLOW_EVERY_LOCALE(locale_run_and_undo_over_japanese_names) {
-    RequireLocale();
     const std::string folder = session.Folder() + "\\旅行";
     e2e::MakeFolder(folder);
-    const std::vector<std::string> chosen = {"ソ.jpg", "ファイル.jpg", "能.jpg", "表.jpg"};
+    // In the order of a Japanese system's list: kanji by their reading (花 ka, 桜 sakura,
+    // 秋 shuu, 冬 tou, 能 nou, 表 hyou), where an English or German one sorts them by their
+    // code (冬 U+51AC before 桜, 秋, 能, 花 U+82B1 and 表).
+    const std::vector<std::string> chosen = {"ソ.jpg", "ファイル.jpg", "花.jpg", "桜.jpg",
+                                             "秋.jpg", "冬.jpg",       "能.jpg", "表.jpg"};
+    REQUIRE(EnglishOrder(chosen) != chosen,
+            "an English list sorts them alike: " << e2e::Join(EnglishOrder(chosen)));
     const std::vector<std::string> others = {"写真.jpg", "表示.jpg", "ﾌｧｲﾙ.jpg", "ソ.jpeg"};
     Files before;
     for (const auto* names : {&chosen, &others}) {
@@ -352,30 +353,29 @@ E2E_FLOW_EVERY_LOCALE(locale_run_and_undo_over_japanese_names) {
     session.Start();
 
     e2e::Choose(e2e::OpenPicker(session),
-                "\"旅行\\表.jpg\" \"旅行\\ソ.jpg\" \"旅行\\能.jpg\" \"旅行\\ファイル.jpg\"");
-    e2e::WaitForSelectedCount(session, "4");
+                "\"旅行\\表.jpg\" \"旅行\\冬.jpg\" \"旅行\\ソ.jpg\" \"旅行\\花.jpg\" "
+                "\"旅行\\能.jpg\" \"旅行\\秋.jpg\" \"旅行\\ファイル.jpg\" \"旅行\\桜.jpg\"");
+    e2e::WaitForSelectedCount(session, "8");
     EXPECT(session.Text(IDC_DIRECTORY) == folder,
            "working folder " << e2e::Quote(session.Text(IDC_DIRECTORY)));
-    std::vector<std::string> entries = session.ListEntries(IDC_SELECTED_LIST);
-    std::vector<std::string> sortedEntries = entries;
-    std::sort(sortedEntries.begin(), sortedEntries.end());
-    EXPECT(sortedEntries == chosen, "entries " << e2e::Join(entries));
+    EXPECT(session.ListEntries(IDC_SELECTED_LIST) == chosen,
+           "entries " << e2e::Join(session.ListEntries(IDC_SELECTED_LIST)));
     EXPECT(session.WaitForMessageBox(500) == nullptr, "a box after the choice");
 
-    e2e::RunRename(session, "旅", "4");
+    e2e::RunRename(session, "旅", "8");
     EXPECT(session.WaitForMessageBox(500) == nullptr, "the run showed a message");
-    // The run renames in the list's order.
+    // The run numbers the files in the list's order.
     Files after = before;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        after.erase(e2e::Utf8(entries[i]));
-        after[e2e::Utf8("旅000" + std::to_string(i) + ".jpg")] = "photo " + entries[i];
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        after.erase(e2e::Utf8(chosen[i]));
+        after[e2e::Utf8("旅000" + std::to_string(i) + ".jpg")] = "photo " + chosen[i];
     }
     EXPECT(WideFolderFiles(wideFolder) == after,
            "after the run " << Show(WideFolderFiles(wideFolder)));
 
     HWND question = AskUndo(session);
     const std::string asked = session.MessageBoxText(question);
-    EXPECT(asked == testsupport::UndoQuestion(4, folder), "question " << e2e::Quote(asked));
+    EXPECT(asked == testsupport::UndoQuestion(8, folder), "question " << e2e::Quote(asked));
     Answer(question, IDYES);
     const bool back =
         e2e::WaitUntil([&] { return session.ListCount(IDC_RENAMED_LIST) == 0; }, e2e::kWaitMs);
