@@ -8,7 +8,10 @@
 #                              caption and frame itself: Xvfb has no window manager to draw
 #                              them. Sets `build`, `prefix` and `wineserver`. With
 #                              ORVANE_WINE_LANG (scripts/wine-run) the system is of that
-#                              locale, in a prefix of its own: wineprefix-screenshot-en_US...
+#                              locale, in a prefix of its own: wineprefix-screenshot-en_US...;
+#                              with ORVANE_WINE_DPI (144 for 150 %, 192 for 200 %) the
+#                              screen has that resolution, in a prefix of its own too:
+#                              wineprefix-screenshot-dpi144...
 #   screenshot_geometry LOG TAG PID
 #                              waits for the driver (process PID, writing LOG) to report the
 #                              line "TAG WxH+X+Y" and prints WxH+X+Y; returns 1, with the log
@@ -28,6 +31,9 @@ screenshot_prepare() {
     if [ -n "${ORVANE_WINE_LANG:-}" ]; then
         prefix="$prefix-${ORVANE_WINE_LANG%%.*}"
     fi
+    if [ -n "${ORVANE_WINE_DPI:-}" ]; then
+        prefix="$prefix-dpi$ORVANE_WINE_DPI"
+    fi
     if [ ! -f "$build/CMakeCache.txt" ]; then
         cmake --preset windows -S "$root" -B "$build" >/dev/null
     fi
@@ -38,6 +44,11 @@ screenshot_prepare() {
         "$root/scripts/wine-run" "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' \
             /v Decorated /d N /f >/dev/null 2>&1
         touch "$prefix/.orvane-frames"
+    fi
+    if [ -n "${ORVANE_WINE_DPI:-}" ] && [ ! -f "$prefix/.orvane-dpi" ]; then
+        "$root/scripts/wine-run" "$prefix" reg add 'HKCU\Control Panel\Desktop' \
+            /v LogPixels /t REG_DWORD /d "$ORVANE_WINE_DPI" /f >/dev/null 2>&1
+        touch "$prefix/.orvane-dpi"
     fi
 }
 

@@ -240,27 +240,51 @@ E2E_FLOW_EVERY_LOCALE(locale_every_control_reads_as_written) {
 }
 
 // Each of the program's messages and its question, shown in turn by one session, read back as
-// written: café.jpg chosen beside 表.jpg is left out (its name has no form in code page 932) and
-// cafe.jpg, named like it, is not touched; files of two folders; a header and a start number
-// the run refuses; a run that stops at a name taken; the undo's question, answered No. Then a
-// run renames 表.jpg alone.
+// written: names code page 932 has no form for, chosen beside 表.jpg, are left out (café, a–b
+// with an en dash, 😀, 〜 the wave dash, が written as か and a combining mark), and the files
+// their look-alikes name (cafe.jpg, a-b.jpg, the full-width tilde's ～.jpg, the one-character
+// が.jpg) are not touched; files of two folders; a header, an extension name and a start
+// number the run refuses; a run that stops at a name taken; the undo's question, answered No.
+// Then a run renames 表.jpg alone.
 E2E_FLOW_EVERY_LOCALE(locale_every_message_reads_as_written) {
     const std::string folder = session.Folder();
     const std::wstring wideFolder = e2e::Wide(folder);
-    e2e::MakeWideFile(wideFolder + L"\\caf\u00e9.jpg", "cafe acute");
-    e2e::MakeFile(folder + "\\cafe.jpg", "cafe plain");
+    // Each name outside code page 932 beside the name its nearest form in the code page gives.
+    const struct {
+        const wchar_t* outside;
+        const wchar_t* lookAlike;
+    } names[] = {
+        {L"caf\u00e9.jpg", L"cafe.jpg"},      {L"a\u2013b.jpg", L"a-b.jpg"},
+        {L"\U0001F600.jpg", nullptr},         {L"\u301c.jpg", L"\uff5e.jpg"},
+        {L"\u304b\u3099.jpg", L"\u304c.jpg"},
+    };
+    Files untouched;
+    std::wstring typed;
+    for (const auto& name : names) {
+        e2e::MakeWideFile(wideFolder + L"\\" + name.outside, "outside " + U8(name.outside));
+        untouched[U8(name.outside)] = "outside " + U8(name.outside);
+        if (name.lookAlike != nullptr) {
+            e2e::MakeWideFile(wideFolder + L"\\" + name.lookAlike,
+                              "look-alike " + U8(name.lookAlike));
+            untouched[U8(name.lookAlike)] = "look-alike " + U8(name.lookAlike);
+        }
+        typed += L"\"" + std::wstring(name.outside) + L"\" ";
+    }
     e2e::MakeFile(folder + "\\表.jpg", "photo hyou");
     e2e::MakeFile(folder + "\\旅0000.jpg", "already there");
+    untouched[U8(L"表.jpg")] = "photo hyou";
+    untouched[U8(L"旅0000.jpg")] = "already there";
     e2e::MakeFolder(folder + "\\中");
     e2e::MakeFile(folder + "\\中\\内.jpg", "inner");
     e2e::MakeFile(folder + "\\中\\表.jpg", "inner hyou");
+    REQUIRE(WideFolderFiles(wideFolder) == untouched, "made " << Show(WideFolderFiles(wideFolder)));
     session.Start();
 
-    ChooseWide(e2e::OpenPicker(session), L"\"caf\u00e9.jpg\" \"表.jpg\"");
+    ChooseWide(e2e::OpenPicker(session), typed + L"\"表.jpg\"");
     const std::string leftOut = e2e::TakeMessage(session);
     const std::string leftOutExpected =
-        "選択されたファイルのうち 1 個は、一覧に加えませんでした。\n"
-        "名前をこのシステムの文字コードで表せません: 1 個";
+        "選択されたファイルのうち 5 個は、一覧に加えませんでした。\n"
+        "名前をこのシステムの文字コードで表せません: 5 個";
     EXPECT(leftOut == leftOutExpected, "message " << e2e::Quote(leftOut));
     e2e::WaitForSelectedCount(session, "1");
     EXPECT(session.ListEntries(IDC_SELECTED_LIST) == std::vector<std::string>{"表.jpg"},
@@ -278,30 +302,37 @@ E2E_FLOW_EVERY_LOCALE(locale_every_message_reads_as_written) {
     // The run's refusals and its failure, each by the field or name it is about.
     const struct {
         const wchar_t* header;
+        const wchar_t* extension;
         const char* start;
         std::string message;
     } refusals[] = {
-        {L"caf\u00e9", "0", testsupport::UnrepresentableTextMessage(testsupport::kHeaderLabel)},
-        {L"旅", "1234567890",
+        {L"caf\u00e9", L"*.jpg", "0",
+         testsupport::UnrepresentableTextMessage(testsupport::kHeaderLabel)},
+        {L"a\u00f1o", L"*.jpg", "0",
+         testsupport::UnrepresentableTextMessage(testsupport::kHeaderLabel)},
+        {L"旅", L"*.jp\u00e9", "0",
+         testsupport::UnrepresentableTextMessage(testsupport::kExtNameLabel)},
+        {L"旅", L"*.\u00f1", "0",
+         testsupport::UnrepresentableTextMessage(testsupport::kExtNameLabel)},
+        {L"旅", L"*.jpg", "1234567890",
          "スタート番号が長すぎます。\n"
          "スタート番号は 9 バイト以内で指定してください。\n"
          "ファイルは変更していません。"},
-        {L"旅", "0", testsupport::FailureMessage("旅0000.jpg")},
+        {L"旅", L"*.jpg", "0", testsupport::FailureMessage("旅0000.jpg")},
     };
     for (const auto& refusal : refusals) {
         SendMessageW(session.Item(IDC_HEADER), WM_SETTEXT, 0,
                      reinterpret_cast<LPARAM>(refusal.header));
+        SendMessageW(session.Item(IDC_EXT_NAME), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(refusal.extension));
         session.SetText(IDC_START_NUMBER, refusal.start);
         session.PostClick(IDC_START_CHANGE);
         const std::string message = e2e::TakeMessage(session);
-        EXPECT(message == refusal.message, "header " << Utf8(refusal.header) << ": message "
+        EXPECT(message == refusal.message, "header " << Utf8(refusal.header) << ", extension "
+                                                     << Utf8(refusal.extension) << ": message "
                                                      << e2e::Quote(message) << ", expected "
                                                      << e2e::Quote(refusal.message));
     }
-    const Files untouched = {{U8(L"caf\u00e9.jpg"), "cafe acute"},
-                             {"cafe.jpg", "cafe plain"},
-                             {U8(L"表.jpg"), "photo hyou"},
-                             {U8(L"旅0000.jpg"), "already there"}};
     const Files inner = {{U8(L"内.jpg"), "inner"}, {U8(L"表.jpg"), "inner hyou"}};
     EXPECT(WideFolderFiles(wideFolder) == untouched,
            "folder " << Show(WideFolderFiles(wideFolder)));
