@@ -31,8 +31,8 @@ void MakeWideFile(const std::wstring& path, const std::string& content) {
 }
 
 std::string ReadWide(const std::wstring& path) {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return "<missing>";
     char buffer[256] = {};
@@ -89,13 +89,15 @@ TEST(CodePagePaths, APathThatIsNoTextOfTheCodePageReachesNoFile) {
              }
          }},
         {"renamed",
-         [&] { return sys::native::RenameNoReplace(bad.c_str(), other.c_str()) == ERROR_INVALID_NAME; }},
+         [&] {
+             return sys::native::RenameNoReplace(bad.c_str(), other.c_str()) == ERROR_INVALID_NAME;
+         }},
         {"renamed to",
          [&] {
              const std::string real = dir / "real.jpg";
              MakeWideFile(Wide(real), "real");
-             const bool refused = sys::native::RenameNoReplace(real.c_str(), bad.c_str()) ==
-                                  ERROR_INVALID_NAME;
+             const bool refused =
+                 sys::native::RenameNoReplace(real.c_str(), bad.c_str()) == ERROR_INVALID_NAME;
              return refused && ReadWide(Wide(real)) == "real" && ::DeleteFileW(Wide(real).c_str());
          }},
         {"copied", [&] { return !sys::CopyFileA(bad.c_str(), other.c_str(), TRUE); }},

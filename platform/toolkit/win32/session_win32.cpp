@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace win32drop {
@@ -173,11 +174,10 @@ void MeasureText(HWND control, HDC dc, TextNeed& need) {
         need.y = std::max(need.y, static_cast<double>(size.cy) / height);
 }
 
-void FitTexts(HWND dialog) {
+void FitTexts(HWND dialog, HFONT font) {
     HDC dc = GetDC(dialog);
     if (dc == nullptr)
         return;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0));
     HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
     TextNeed need;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
@@ -214,6 +214,58 @@ void FitTexts(HWND dialog) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The fonts given to the dialogs' controls in place of the template's (ShiftJisFont), each
+// deleted once its dialog is gone.
+std::vector<std::pair<HWND, HFONT>>& ShiftJisFonts() {
+    static std::vector<std::pair<HWND, HFONT>> fonts;
+    return fonts;
+}
+
+// The template's font with the Shift JIS character set, or null when the dialog's font has it
+// already. The dialog manager asks for the template's face with the character set of the
+// process's code page (Wine: DEFAULT_CHARSET), and where that face is not installed (MS
+// PGothic, without the Japanese supplemental fonts) a process of code page 1252 or 65001 gets
+// a Western font without kana or kanji, and every label shows as boxes. The program's texts
+// are code page 932 whatever the process's, and so is the character set of their font.
+HFONT ShiftJisFont(HWND dialog) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    HDC dc = font != nullptr ? GetDC(dialog) : nullptr;
+    if (dc == nullptr)
+        return nullptr;
+    HGDIOBJ previous = SelectObject(dc, font);
+    const int charset = GetTextCharset(dc);
+    SelectObject(dc, previous);
+    ReleaseDC(dialog, dc);
+    LOGFONTW logFont = {};
+    if (charset == SHIFTJIS_CHARSET || GetObjectW(font, sizeof(logFont), &logFont) == 0)
+        return nullptr;
+    logFont.lfCharSet = SHIFTJIS_CHARSET;
+    return CreateFontIndirectW(&logFont);
+}
+
+// The font the dialog's texts are drawn in: the Shift JIS one, given to every control, where
+// the dialog manager's lacks that character set.
+HFONT UseShiftJisFont(HWND dialog) {
+    HFONT font = ShiftJisFont(dialog);
+    if (font == nullptr)
+        return reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ShiftJisFonts().emplace_back(dialog, font);
+    return font;
+}
+
+void ForgetShiftJisFont(HWND dialog) {
+    std::vector<std::pair<HWND, HFONT>>& fonts = ShiftJisFonts();
+    for (size_t i = fonts.size(); i > 0; --i) {
+        if (fonts[i - 1].first == dialog) {
+            DeleteObject(fonts[i - 1].second);
+            fonts.erase(fonts.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        }
+    }
+}
+
 // The sorted list boxes sort as on a Japanese system, whatever the user's language: the list's
 // order is the order the run numbers the files in, and the same choice must get the same
 // numbers on every Windows. (An English system puts 秋.jpg after 冬.jpg, a Japanese one before.)
@@ -240,7 +292,7 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         dialog::SetWindowOf(*dialog, window);
         SortAsOnAJapaneseSystem(window);
         // Before the program's own texts: only the template's are measured.
-        FitTexts(window);
+        FitTexts(window, UseShiftJisFont(window));
         return dialog::InitDialog(*dialog);
     }
     CDialog* dialog = DialogOf(window);
@@ -281,6 +333,8 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
                                                                                         : FALSE;
     case WM_NCDESTROY:
         ForgetMenuCommands(window);
+        // The controls are gone by now, and their font can go with them.
+        ForgetShiftJisFont(window);
         if (ModalRun* run = FindRun(*dialog))
             run->window = nullptr;
         SetWindowLongPtrW(window, DWLP_USER, 0);

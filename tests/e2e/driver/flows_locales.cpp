@@ -12,6 +12,8 @@
 #include "failure_message.h"
 #include "resource.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -57,16 +59,97 @@ DWORD UserName(wchar_t* name, DWORD* size) { return GetUserNameW(name, size); }
 
 // The font the dialog asks for: the template's face and size at the screen's resolution. The
 // driver's system maps it to the same font as the program's, installed or not.
-HFONT TemplateFont() {
+HFONT TemplateFont(BYTE charset = SHIFTJIS_CHARSET) {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     LOGFONTW font = {};
     font.lfHeight = -MulDiv(9, dpi, 72);
     font.lfWeight = FW_NORMAL;
-    font.lfCharSet = SHIFTJIS_CHARSET;
+    font.lfCharSet = charset;
     lstrcpyW(font.lfFaceName, L"ＭＳ Ｐゴシック");
     return CreateFontIndirectW(&font);
+}
+
+// The pixels of a screen rectangle, or of the text drawn there by the driver in the font over
+// the colour of the rectangle's bottom right pixel, as a static control draws its text.
+using Pixels = std::vector<COLORREF>;
+Pixels Capture(const RECT& box, HFONT font = nullptr, const std::wstring& text = L"") {
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+    if (font != nullptr) {
+        const COLORREF background = GetPixel(dc, width - 1, height - 1);
+        HBRUSH brush = CreateSolidBrush(background);
+        RECT all = {0, 0, width, height};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        HGDIOBJ previousFont = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all,
+                  DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, previousFont);
+    }
+    Pixels pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    SelectObject(dc, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+long Distance(const Pixels& a, const Pixels& b) {
+    long sum = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int grayA = (GetRValue(a[i]) + GetGValue(a[i]) + GetBValue(a[i])) / 3;
+        const int grayB = (GetRValue(b[i]) + GetGValue(b[i]) + GetBValue(b[i])) / 3;
+        sum += std::abs(grayA - grayB);
+    }
+    return sum;
+}
+
+// Each Japanese label is drawn in a font that has its characters: what the screen shows is
+// nearer the label drawn in the template's font with the Shift JIS character set than in the
+// font a Western character set gives the same face where it is not installed, whose kana and
+// kanji are boxes.
+void ExpectLabelsDrawnInJapanese(HWND dialog) {
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    HFONT shiftJis = TemplateFont();
+    HFONT western = TemplateFont(ANSI_CHARSET);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[16] = {};
+        GetClassNameA(child, className, sizeof(className));
+        const std::wstring text = WideText(child);
+        const bool japanese =
+            std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x3000; });
+        if (std::string(className) != "Static" ||
+            (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_LEFT || !japanese)
+            continue;
+        RECT box = {};
+        GetClientRect(child, &box);
+        MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&box), 2);
+        const Pixels shown = Capture(box);
+        const Pixels asJapanese = Capture(box, shiftJis, text);
+        const Pixels asWestern = Capture(box, western, text);
+        if (Distance(asJapanese, asWestern) == 0)
+            continue; // the face is installed: both character sets draw it
+        EXPECT(Distance(shown, asJapanese) < Distance(shown, asWestern),
+               Utf8(text) << " is drawn " << Distance(shown, asJapanese)
+                          << " from the Japanese font, " << Distance(shown, asWestern)
+                          << " from the Western one");
+    }
+    DeleteObject(shiftJis);
+    DeleteObject(western);
 }
 
 // Each label's, check box's and button's text in that font fits its control on one line: a
@@ -212,6 +295,7 @@ E2E_FLOW_EVERY_LOCALE(locale_every_control_reads_as_written) {
                           << Utf8(WideText(controls[i])) << ", expected " << Utf8(expected[i]));
     }
     ExpectTextsWhole(controls);
+    ExpectLabelsDrawnInJapanese(session.Dialog());
     EXPECT(WideText(session.Item(IDC_MACHINE_NAME)) == WideName(ComputerName),
            "machine name " << Utf8(WideText(session.Item(IDC_MACHINE_NAME))));
     EXPECT(WideText(session.Item(IDC_USER_NAME)) == WideName(UserName),
