@@ -500,3 +500,114 @@ E2E_FLOW_EVERY_LOCALE(locale_run_and_undo_over_japanese_names) {
     EXPECT(session.WaitForMessageBox(500) == nullptr, "the undo showed a message");
     session.Post(session.Dialog(), WM_CLOSE);
 }
+
+namespace {
+
+// The size of the image the system takes from the module's icon for a square of `size`
+// pixels, as it does for the icon control: the width of the image LookupIconIdFromDirectoryEx
+// picks from the icon's directory. 0 when the icon cannot be read.
+int IconImageFor(HMODULE module, int id, int size) {
+    HRSRC group =
+        FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    HGLOBAL directory = group != nullptr ? LoadResource(module, group) : nullptr;
+    if (directory == nullptr)
+        return 0;
+    const int image = LookupIconIdFromDirectoryEx(static_cast<PBYTE>(LockResource(directory)), TRUE,
+                                                  size, size, LR_DEFAULTCOLOR);
+    HRSRC icon = image != 0 ? FindResourceW(module, MAKEINTRESOURCEW(image), MAKEINTRESOURCEW(3))
+                            : nullptr; // RT_ICON
+    HGLOBAL data = icon != nullptr ? LoadResource(module, icon) : nullptr;
+    if (data == nullptr || SizeofResource(module, icon) < sizeof(BITMAPINFOHEADER))
+        return 0;
+    return static_cast<const BITMAPINFOHEADER*>(LockResource(data))->biWidth;
+}
+
+// The icon control's client area as the screen shows it, and the module's icon drawn there
+// by the driver at the given size over the area's bottom right pixel (transparent in the
+// icon), as the control draws it.
+Pixels DrawnIcon(const RECT& box, HMODULE module, int id, int size) {
+    Pixels shown = Capture(box);
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    HBRUSH brush = CreateSolidBrush(shown.empty() ? 0 : shown.back());
+    RECT all = {0, 0, width, height};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    HICON icon = static_cast<HICON>(
+        LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    if (icon != nullptr) {
+        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        DestroyIcon(icon);
+    }
+    Pixels pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+} // namespace
+
+// At 150 % and 200 % (a screen of 144 and 192 pixels an inch): every label, check box and
+// button shows its text whole in the dialog's font, each Japanese label in a font that has its
+// characters, and the icon control shows the program's icon at the scale's size (48 and 64
+// pixels) from the icon's own image of that size, not the 32-pixel image in a larger frame.
+E2E_FLOW_HIGH_DPI(high_dpi_texts_whole_and_icon_of_its_size) {
+    const char* asked = std::getenv("ORVANE_WINE_DPI");
+    REQUIRE(asked != nullptr, "ORVANE_WINE_DPI names no resolution");
+    const int dpi = std::atoi(asked);
+    HDC screen = GetDC(nullptr);
+    const int screenDpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    REQUIRE(screenDpi == dpi, "the screen has " << screenDpi << " pixels an inch, not " << dpi);
+    const int size = GetSystemMetrics(SM_CXICON);
+    REQUIRE(size == MulDiv(32, dpi, 96), "icons are " << size << " pixels at " << dpi);
+    session.Start();
+
+    std::vector<HWND> controls;
+    HWND iconControl = nullptr;
+    for (HWND child = GetWindow(session.Dialog(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        controls.push_back(child);
+        char className[16] = {};
+        GetClassNameA(child, className, sizeof(className));
+        if (std::string(className) == "Static" &&
+            (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            iconControl = child;
+    }
+    ExpectTextsWhole(controls);
+    ExpectLabelsDrawnInJapanese(session.Dialog());
+
+    REQUIRE(iconControl != nullptr, "the dialog has no icon control");
+    HMODULE program = LoadLibraryExW(e2e::Wide(session.Program()).c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    REQUIRE(program != nullptr, "cannot read the resources of " << e2e::Quote(session.Program()));
+    constexpr int kIcon = 128;
+    EXPECT(IconImageFor(program, kIcon, size) == size,
+           "the icon has no image of " << size << " pixels: the system takes one of "
+                                       << IconImageFor(program, kIcon, size));
+    RECT box = {};
+    GetClientRect(iconControl, &box);
+    EXPECT(box.right == size && box.bottom == size,
+           "the icon control is " << box.right << "x" << box.bottom << ", not " << size);
+    MapWindowPoints(iconControl, nullptr, reinterpret_cast<POINT*>(&box), 2);
+    RedrawWindow(session.Dialog(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const Pixels shown = Capture(box);
+    const long fromScaled = Distance(shown, DrawnIcon(box, program, kIcon, size));
+    const long fromSmall = Distance(shown, DrawnIcon(box, program, kIcon, 32));
+    EXPECT(fromScaled < fromSmall, "the icon control is drawn "
+                                       << fromScaled << " from the icon of " << size << " pixels, "
+                                       << fromSmall << " from the 32-pixel one");
+    FreeLibrary(program);
+    session.Post(session.Dialog(), WM_CLOSE);
+}
