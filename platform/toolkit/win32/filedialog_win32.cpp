@@ -7,8 +7,8 @@
 //
 // The results are full file-system paths, each with the item's own name beside it, converted
 // to the program's code page 932; a name with a character that the code page cannot hold is
-// counted and left out, since the lossy form would name another file or none. Writing them into the
-// selection buffer is shared code (platform/filedialog.cpp).
+// counted and left out, since the lossy form would name another file or none. Writing them
+// into the selection buffer is shared code (platform/filedialog.cpp).
 #include "platform/system/win32/win32.h"
 
 #include <objbase.h>

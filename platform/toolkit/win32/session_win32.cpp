@@ -222,11 +222,12 @@ std::vector<std::pair<HWND, HFONT>>& ShiftJisFonts() {
 }
 
 // The template's font with the Shift JIS character set, or null when the dialog's font has it
-// already. The dialog manager asks for the template's face with the character set of the
-// process's code page (Wine: DEFAULT_CHARSET), and where that face is not installed (MS
-// PGothic, without the Japanese supplemental fonts) a process of code page 1252 or 65001 gets
-// a Western font without kana or kanji, and every label shows as boxes. The program's texts
-// are code page 932 whatever the process's, and so is the character set of their font.
+// already. Wine's dialog manager asks for the template's face with DEFAULT_CHARSET, which a
+// process of code page 1252 or 65001 takes for a Western character set: where the face is not
+// installed (MS PGothic, without the Japanese supplemental fonts) it gets a Western font
+// without kana or kanji, and every label shows as boxes. The program's texts are code page 932
+// whatever the process's, and so is the character set of their font; a dialog manager that
+// takes the template's own character set gives a font that has it, and that one stays.
 HFONT ShiftJisFont(HWND dialog) {
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
     HDC dc = font != nullptr ? GetDC(dialog) : nullptr;
