@@ -1,4 +1,5 @@
-// CString: an 8-bit, length-counted byte string in the ANSI code page. Shared by every
+// CString: an 8-bit, length-counted byte string in the program's code page (code page 932 on
+// Windows, whatever the process's; the locale's character set on POSIX). Shared by every
 // backend of both axes; only its double-byte rule asks the system backend (sys::IsLeadByte).
 //
 // Lengths and positions count bytes. The part rules are the ones the handlers rely on:

@@ -62,8 +62,9 @@ inline bool IsSameFile(const FileIdentity& recorded, const FileIdentity& now) {
 // the two reasons the undo names itself; any other it tells in the system's own text.
 bool IsNameTakenOrFileGone(long osError);
 
-// The system's own text for an error code (strerror on POSIX, FormatMessageA on Windows), in
-// the ANSI code page, without a line end of its own.
+// The system's own text for an error code (strerror on POSIX; on Windows FormatMessageW's, in
+// Japanese where the system has it, converted exactly to code page 932, else the error's
+// number), in the program's code page, without a line end of its own.
 CString ErrorText(long osError);
 
 } // namespace sys

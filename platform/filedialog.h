@@ -53,7 +53,7 @@ struct OpenFileRecord {
 
 // Chosen files that a confirmed choice left out of the selection buffer, by reason.
 struct LeftOutCounts {
-    // Names with no form in the ANSI code page.
+    // Names with no form in the program's code page.
     int unrepresentable = 0;
     // Paths that do not end in a separator and the item's own name (cut short by the picker).
     int cut = 0;

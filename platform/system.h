@@ -10,7 +10,7 @@
 // The runtime routines are platform/runtime.h's; exit and InitCommonControlsEx are the
 // toolkit's (platform/toolkit/process.h).
 //
-// Texts are zero-terminated 8-bit strings in the ANSI code page; sizes are in bytes,
+// Texts are zero-terminated 8-bit strings in the program's code page; sizes are in bytes,
 // terminator included.
 #pragma once
 
@@ -25,9 +25,9 @@ namespace sys {
 
 // The system's part of the program's start, before the toolkit's (AfxWinMain). On POSIX the
 // process enters the user's locale, so that the multibyte rules and the list order follow its
-// character set (a Shift JIS locale gives the code page 932 rule); on Windows the ANSI code
-// page is the process's from the start, and nothing needs doing. Tests that run the program's
-// code in process choose their locale themselves.
+// character set (a Shift JIS locale gives the code page 932 rule); on Windows the program's
+// code page is 932 whatever the process's, converted at every call, and nothing needs doing.
+// Tests that run the program's code in process choose their locale themselves.
 void BeginProcess();
 
 BOOL GetComputerNameA(char* buffer, uint32_t* size);

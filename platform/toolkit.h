@@ -148,7 +148,7 @@ public:
     void SetDlgItemText(int id, const char* text);
     int GetDlgItemText(int id, CString& text) const;
     // The control's text as the user wrote it. FALSE, with the empty text, when a character
-    // of it has no exact form in the ANSI code page: a plain read would put a look-alike
+    // of it has no exact form in the program's code page: a plain read would put a look-alike
     // there (a folder "café" read as "cafe"), and a run on that would touch other files.
     BOOL GetDlgItemTextExact(int id, CString& text) const;
     intptr_t SendDlgItemMessage(int id, UINT message, uintptr_t wParam = 0,

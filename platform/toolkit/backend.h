@@ -3,7 +3,8 @@
 // reused). Only the platform includes this header. A backend must provide:
 // - window handles the wrappers hold as opaque values;
 // - messages to a control with the numbers and results of platform/types.h;
-// - window texts as bytes in the ANSI code page;
+// - window texts as bytes in the program's code page, and so the texts messages carry (a list
+//   box entry, its length in bytes);
 // - dialogs built from their templates, and their menu commands;
 // - the modal run, message boxes, repainting;
 // - the file picker (picker.h) and dropped files (drop.h);
@@ -31,7 +32,7 @@ using Handle = void*;
 intptr_t Send(Handle window, UINT message, uintptr_t wParam, intptr_t lParam);
 void SetText(Handle window, const char* text);
 CString GetText(Handle window);
-// The window's text exactly as it holds it, in the ANSI code page. False, with the empty
+// The window's text exactly as it holds it, in the program's code page. False, with the empty
 // text, when a character of it has no form there: a plain GetText would give a look-alike in
 // its place. A backend whose texts are all representable always answers true.
 bool GetTextExact(Handle window, CString& text);

@@ -6,7 +6,7 @@
 //   request.fileTypeIndex in force, opening in request.initialFolder (empty: the system's);
 // - on confirmation, each chosen file's full path in the picker's order, with its own name as
 //   the picker reports it (not split from the path);
-// - the count of names with no form in the ANSI code page, and of names it could not hand
+// - the count of names with no form in the program's code page, and of names it could not hand
 //   back (notReturned), never dropped unseen;
 // - a typed name of an existing file chosen whatever the type in force shows;
 // - with a limited file-name box, the last file whose name reaches the limit left out

@@ -8,7 +8,10 @@
 #                              caption and frame itself: Xvfb has no window manager to draw
 #                              them. Sets `build`, `prefix` and `wineserver`. With
 #                              ORVANE_WINE_LANG (scripts/wine-run) the system is of that
-#                              locale, in a prefix of its own: wineprefix-screenshot-en_US...
+#                              locale, in a prefix of its own: wineprefix-screenshot-en_US...;
+#                              with ORVANE_WINE_DPI (144 for 150 %, 192 for 200 %) the
+#                              screen has that resolution (scripts/wine-run), in a prefix of
+#                              its own too: wineprefix-screenshot-dpi144...
 #   screenshot_geometry LOG TAG PID
 #                              waits for the driver (process PID, writing LOG) to report the
 #                              line "TAG WxH+X+Y" and prints WxH+X+Y; returns 1, with the log
@@ -28,6 +31,9 @@ screenshot_prepare() {
     if [ -n "${ORVANE_WINE_LANG:-}" ]; then
         prefix="$prefix-${ORVANE_WINE_LANG%%.*}"
     fi
+    if [ -n "${ORVANE_WINE_DPI:-}" ]; then
+        prefix="$prefix-dpi$ORVANE_WINE_DPI"
+    fi
     if [ ! -f "$build/CMakeCache.txt" ]; then
         cmake --preset windows -S "$root" -B "$build" >/dev/null
     fi
@@ -39,6 +45,9 @@ screenshot_prepare() {
             /v Decorated /d N /f >/dev/null 2>&1
         touch "$prefix/.orvane-frames"
     fi
+    # The setting started Wine without a display: it must be gone before the program starts,
+    # or the program finds a desktop with no screen and ends.
+    [ -n "$wineserver" ] && WINEPREFIX="$prefix" "$wineserver" -w 2>/dev/null || true
 }
 
 screenshot_geometry() {

@@ -10,7 +10,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 . "$root/scripts/lib/xvfb.sh"
-prefix="$1" driver="$2" flow="$3" orvane="$4" workdir="$5"
+# Wine takes only an absolute prefix.
+prefix="$(realpath -m "$1")" driver="$2" flow="$3" orvane="$4" workdir="$5"
 
 wineserver=$(command -v wineserver || true)
 [ -x /usr/lib/wine/wineserver64 ] && wineserver=/usr/lib/wine/wineserver64

@@ -4,6 +4,8 @@
 #   tests/e2e/screenshot.sh [BUILD_DIR] [OUTPUT]
 # BUILD_DIR is a Windows build (default build/windows, configured and built as needed);
 # OUTPUT defaults to docs/orvane-dialog.png. The program starts in the folder C:\Photos.
+# ORVANE_WINE_LANG gives the system another locale, ORVANE_WINE_DPI (144, 192) the screen
+# another resolution, on a screen as much larger (scripts/lib/wine_screenshot.sh).
 #
 # Xvfb has no window manager to draw the window's frame, so this uses a Wine prefix of its
 # own in which Wine draws the caption and the frame itself (scripts/lib/wine_screenshot.sh).
@@ -31,7 +33,8 @@ trap cleanup EXIT
 mkdir -p "$prefix/drive_c/Photos" "$(dirname "$output")"
 folder="$prefix/drive_c/Photos"
 
-start_xvfb 1024x768
+dpi="${ORVANE_WINE_DPI:-96}"
+start_xvfb "$((1024 * dpi / 96))x$((768 * dpi / 96))"
 
 "$root/scripts/wine-run" "$prefix" "$build/tests/e2e/driver.exe" show_for_screenshot \
     "$build/orvane.exe" "$folder" >"$log" 2>&1 &

@@ -102,21 +102,27 @@ std::vector<std::string> ShortTexts() {
     return texts;
 }
 
+// The order of a real sorted list box set up as the dialog's are: a Unicode list with the
+// Japanese collation, whatever the system's language (session_win32.cpp).
 std::vector<std::string> SystemOrder(const std::vector<std::string>& names) {
     // A message-only parent: the list box works without a display.
-    HWND list = ::CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_SORT | LBS_HASSTRINGS, 0, 0, 100,
-                                  100, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND list = ::CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | LBS_SORT | LBS_HASSTRINGS, 0, 0,
+                                  100, 100, HWND_MESSAGE, nullptr, nullptr, nullptr);
     EXPECT_NE(list, nullptr);
     if (list == nullptr)
         return {};
-    for (const std::string& name : names)
-        ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    ::SendMessageW(list, LB_SETLOCALE,
+                   MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), SORT_DEFAULT), 0);
+    for (const std::string& name : names) {
+        const std::wstring wide(name.begin(), name.end());
+        ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
     std::vector<std::string> order;
-    const LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+    const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        std::string text(static_cast<size_t>(::SendMessageA(list, LB_GETTEXTLEN, i, 0)), '\0');
-        ::SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-        order.push_back(text);
+        std::wstring text(static_cast<size_t>(::SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
+        ::SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        order.emplace_back(text.begin(), text.end());
     }
     ::DestroyWindow(list);
     return order;

@@ -1,8 +1,8 @@
 // The code page's double-byte rules in the multibyte routines and CString's searches. In
 // code page 932 the second byte of a double-byte character can be "\" or "|": "ソ" is
 // 0x83 0x5C, "表" 0x95 0x5C, "ポ" 0x83 0x7C. Such a byte must never match on its own.
-// Under Wine the ANSI code page is 932 already; on POSIX the process enters a Shift JIS
-// locale for these tests.
+// On Windows the program's rule is code page 932's whatever the process's code page; on POSIX
+// the process enters a Shift JIS locale for these tests.
 #include "os_facts.h"
 
 #include "platform/cstring.h"
@@ -29,11 +29,8 @@ class CodePage932 : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        if (!platformtest::EnterCodePage932(why)) {
-            if (platformtest::kCanChooseCodePage)
-                FAIL() << "code page 932 is needed for these tests: " << why;
-            GTEST_SKIP() << why;
-        }
+        if (!platformtest::EnterCodePage932(why))
+            FAIL() << "code page 932 is needed for these tests: " << why;
         entered_ = true;
     }
     void TearDown() override {

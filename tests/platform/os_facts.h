@@ -11,10 +11,6 @@ namespace platformtest {
 std::string ReportedMachineName();
 std::string ReportedUserName();
 
-// POSIX can choose its code page per process (a Shift JIS locale, made on first use);
-// Windows has one ANSI code page for the whole system.
-extern const bool kCanChooseCodePage;
-
 // Makes the lead-byte rule that of code page 932. False, with the reason, when that cannot
 // be had here.
 bool EnterCodePage932(std::string& why);

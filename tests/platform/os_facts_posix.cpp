@@ -65,8 +65,6 @@ std::string ReportedUserName() {
     return name;
 }
 
-const bool kCanChooseCodePage = true;
-
 bool EnterCodePage932(std::string& why) {
     ShiftJisLocale& locale = Locale();
     if (!locale.error.empty()) {

@@ -19,15 +19,9 @@ std::string ReportedMachineName() { return Variable("COMPUTERNAME"); }
 
 std::string ReportedUserName() { return Variable("USERNAME"); }
 
-const bool kCanChooseCodePage = false;
-
-bool EnterCodePage932(std::string& why) {
-    const UINT page = ::GetACP();
-    if (page == 932)
-        return true;
-    why = "the ANSI code page is " + std::to_string(page) + ", not 932";
-    return false;
-}
+// The program's lead-byte rule is code page 932's on Windows whatever the process's code page:
+// there is nothing to enter, and nothing that can fail.
+bool EnterCodePage932(std::string&) { return true; }
 
 void LeaveCodePage932() {}
 

@@ -1,6 +1,8 @@
-// CFile's reading half on Windows: CreateFileA for reading with share mode 0, so that a file
+// CFile's reading half on Windows: CreateFileW for reading with share mode 0, so that a file
 // another process holds open is refused as busy; GetFileSizeEx, ReadFile, CloseHandle.
-// Every failure throws CFileException* with the system's error code.
+// Every failure throws CFileException* with the system's error code. Paths are the program's
+// code page 932, converted exactly (win32::WidenPath): one that cannot be is refused as an
+// invalid name.
 #include "platform/system/win32/win32.h"
 
 #include "platform/file.h"
@@ -9,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -62,8 +65,11 @@ int CFileException::OsErrorToException(long osError) {
 CFile::CFile(const char* path, UINT openFlags) : m_handle(kNoHandle), m_path(path) {
     sys::native::CheckFileArguments(path, openFlags);
 
-    const HANDLE handle =
-        CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring wide;
+    if (!win32::WidenPath(path, wide))
+        Throw(GetLastError(), path);
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         Throw(GetLastError(), path);
     // Only a file on a disk is read: a pipe or a character device (under Wine, a host FIFO or
@@ -139,13 +145,14 @@ bool KeepsNumbers(HANDLE file, DWORD volume) {
 namespace sys {
 
 long GetFileIdentity(const char* path, FileIdentity& identity) {
-    if (path == nullptr)
-        return ERROR_INVALID_PARAMETER;
+    std::wstring wide;
+    if (!win32::WidenPath(path, wide))
+        return static_cast<long>(::GetLastError());
     // No access to the bytes and every kind of sharing: a file that another program holds
     // open, even with share mode 0, can still be told by its attributes.
-    HANDLE file = ::CreateFileA(
-        path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = ::CreateFileW(
+        wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return static_cast<long>(::GetLastError());
     BY_HANDLE_FILE_INFORMATION info{};
@@ -177,20 +184,45 @@ bool IsNameTakenOrFileGone(long osError) {
     }
 }
 
-CString ErrorText(long osError) {
-    char* text = nullptr;
-    const DWORD length = ::FormatMessageA(
+namespace {
+
+// The system's text for the error in the language, in code page 932 exactly; false when the
+// system has none in that language or a character of it has no exact form there.
+bool ErrorTextIn(DWORD language, DWORD osError, CString& text) {
+    wchar_t* wide = nullptr;
+    const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(osError), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    if (length == 0 || text == nullptr)
-        return CString(std::to_string(static_cast<unsigned long>(osError)));
+        nullptr, osError, language, reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
+    if (length == 0 || wide == nullptr)
+        return false;
     // The system's text ends with its own line end, which the message gives itself.
     DWORD kept = length;
-    while (kept > 0 && (text[kept - 1] == '\r' || text[kept - 1] == '\n' || text[kept - 1] == ' '))
+    while (kept > 0 &&
+           (wide[kept - 1] == L'\r' || wide[kept - 1] == L'\n' || wide[kept - 1] == L' '))
         --kept;
-    CString result(text, static_cast<int>(kept));
-    ::LocalFree(text);
-    return result;
+    std::string narrow;
+    const bool exact = kept > 0 && win32::NarrowExact(wide, kept, narrow);
+    ::LocalFree(wide);
+    if (exact)
+        text = CString(std::move(narrow));
+    return exact;
+}
+
+} // namespace
+
+CString ErrorText(long osError) {
+    // The program's messages are Japanese: the system's text too where it has it, else in the
+    // user's language (0: the system's own order of languages), else in English, each only
+    // where every character of it has an exact form in code page 932 (German's umlauts have
+    // none); the error's number where no text does.
+    const DWORD languages[] = {MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), 0,
+                               MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)};
+    CString text;
+    for (const DWORD language : languages) {
+        if (ErrorTextIn(language, static_cast<DWORD>(osError), text))
+            return text;
+    }
+    return CString(std::to_string(static_cast<unsigned long>(osError)));
 }
 
 } // namespace sys

@@ -40,12 +40,12 @@ DWORD CopyBytes(HANDLE in, HANDLE out, const char* path) {
 }
 
 // The folder part of a path, through its last separator (empty when it has none); the
-// separators are found by the code page's rules, so a second byte of a double-byte
+// separators are found by code page 932's rules, so a second byte of a double-byte
 // character is never taken for one.
 std::string FolderOf(const char* path) {
     const char* cut = nullptr;
     for (const char* p = path; *p != '\0'; ++p) {
-        if (::IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0')
+        if (win32::IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != '\0')
             ++p;
         else if (sys::IsPathSeparator(static_cast<unsigned char>(*p)))
             cut = p;
@@ -73,7 +73,10 @@ HANDLE HandleOf(const sys::native::Spare& spare) {
 // read them to an end either. A failure deletes the spare through its open handle, so nothing
 // else can be caught by the removal.
 DWORD CopyToSpare(const char* source, const std::string& folder, sys::native::Spare& spare) {
-    HANDLE in = ::CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    std::wstring wide;
+    if (!win32::WidenPath(source, wide))
+        return ::GetLastError();
+    HANDLE in = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (in == INVALID_HANDLE_VALUE)
         return ::GetLastError();
@@ -92,7 +95,9 @@ DWORD CopyToSpare(const char* source, const std::string& folder, sys::native::Sp
     HANDLE out = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 16 && out == INVALID_HANDLE_VALUE; ++attempt) {
         spare.path = SpareName(folder);
-        out = ::CreateFileA(spare.path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+        if (!win32::WidenPath(spare.path.c_str(), wide))
+            break;
+        out = ::CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (out == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS &&
             ::GetLastError() != ERROR_ALREADY_EXISTS)
@@ -140,13 +145,21 @@ const long kPathTooLong = ERROR_FILENAME_EXCED_RANGE;
 const long kNameTaken = ERROR_FILE_EXISTS;
 
 long RenameNoReplace(const char* oldPath, const char* newPath) {
+    std::wstring wideOld;
+    std::wstring wideNew;
+    if (!win32::WidenPath(oldPath, wideOld) || !win32::WidenPath(newPath, wideNew))
+        return static_cast<long>(::GetLastError());
     // Without MOVEFILE_REPLACE_EXISTING the system refuses an existing new name itself.
-    return ::MoveFileA(oldPath, newPath) ? 0 : static_cast<long>(::GetLastError());
+    return ::MoveFileW(wideOld.c_str(), wideNew.c_str()) ? 0 : static_cast<long>(::GetLastError());
 }
 
-bool Exists(const char* path) { return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const char* path) {
+    std::wstring wide;
+    return win32::WidenPath(path, wide) &&
+           ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
-// The system's own CopyFileA fills the destination in place, so a kill or a full disk can
+// The system's own CopyFile fills the destination in place, so a kill or a full disk can
 // leave part of a file under the name; here the copy is made whole under a hidden spare name
 // in the destination's folder first.
 long WriteSpare(const char* source, Spare& spare) {
@@ -173,16 +186,20 @@ long FlushSpares(std::vector<Spare>& spares) {
 }
 
 long MoveSpare(const Spare& spare, bool replace) {
+    std::wstring path;
+    std::wstring destination;
+    if (!win32::WidenPath(spare.path.c_str(), path) ||
+        !win32::WidenPath(spare.destination.c_str(), destination))
+        return static_cast<long>(::GetLastError());
     // Without MOVEFILE_REPLACE_EXISTING the system refuses a taken name itself.
-    if (!::MoveFileExA(spare.path.c_str(), spare.destination.c_str(),
-                       replace ? MOVEFILE_REPLACE_EXISTING : 0))
+    if (!::MoveFileExW(path.c_str(), destination.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
         return static_cast<long>(::GetLastError());
     // Only under its name does the copy take the source's attributes, which end the spare's
     // hidden one: a kill before leaves a hidden spare, never a visible one beside the photos.
     // Deliberate: a kill between the move and this leaves the copy hidden under its name; the
     // two cannot be one step.
     if (spare.attributes != 0 &&
-        !::SetFileAttributesA(spare.destination.c_str(), static_cast<DWORD>(spare.attributes)))
+        !::SetFileAttributesW(destination.c_str(), static_cast<DWORD>(spare.attributes)))
         return static_cast<long>(::GetLastError());
     return 0;
 }
@@ -199,9 +216,13 @@ void RemoveSpare(Spare& spare) {
         if (removed)
             return;
     }
-    // A read-only source gives a read-only spare, which DeleteFileA refuses.
-    ::SetFileAttributesA(spare.path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileA(spare.path.c_str());
+    // A read-only source gives a read-only spare, which DeleteFileW refuses. A spare whose
+    // path does not convert was never made.
+    std::wstring wide;
+    if (!win32::WidenPath(spare.path.c_str(), wide))
+        return;
+    ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(wide.c_str());
 }
 
 void SetCopyError(long error) { ::SetLastError(static_cast<DWORD>(error)); }

@@ -72,7 +72,7 @@ struct Window {
     CString className;
     Kind kind = Kind::Other; // KindOf(className, style), set as the window is built
     CString text;
-    // The user's text has a character that the ANSI code page cannot hold; `text` is the
+    // The user's text has a character that the program's code page cannot hold; `text` is the
     // look-alike the system's plain conversion gives (TypeInexact). Any new text clears it.
     bool inexact = false;
     uint32_t style = 0;

@@ -42,7 +42,7 @@ void Reset();
 Window* Find(const CWnd& dialog, int id);
 CString Text(const CWnd& dialog, int id);
 void SetText(CWnd& dialog, int id, const char* text);
-// The user typed a text with a character the ANSI code page has no form for (a Windows edit
+// The user typed a text with a character the program's code page has no form for (a Windows edit
 // holds UTF-16); a plain read gives `lookAlike`, the system's best fit, and an exact read
 // refuses it.
 void TypeInexact(CWnd& dialog, int id, const char* lookAlike);
@@ -60,7 +60,7 @@ std::vector<MenuCommand> ContextMenu(const CWnd& dialog, int id);
 bool ChooseMenuCommand(CWnd& dialog, UINT id);
 
 // The user drops files on the dialog's window from the file manager: these full paths in the
-// drop's order, and `unrepresentable` more whose paths the ANSI code page cannot hold, and
+// drop's order, and `unrepresentable` more whose paths the program's code page cannot hold, and
 // `notLocal` more that are no file of this machine (sftp: or smb: locations). True when the
 // window took the drop and its dialog's handler ran; false, and nothing handled, when the window
 // does not take files (CWnd::DragAcceptFiles) or a handler runs (a run, an undo, a box or the
@@ -73,7 +73,7 @@ bool DropFiles(CWnd& dialog, const std::vector<CString>& paths, int unrepresenta
 // cancels. Every request is kept so that a test can read what the picker was asked.
 
 // The user chooses these names in the folder, in the picker's order (one name: one file).
-// `unrepresentable` more were chosen whose names the ANSI code page cannot hold.
+// `unrepresentable` more were chosen whose names the program's code page cannot hold.
 void PickFiles(const CString& folder, const std::vector<CString>& names, int unrepresentable = 0);
 // The user chooses the file of this full path.
 void PickPath(const CString& path);

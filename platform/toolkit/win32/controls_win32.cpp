@@ -1,10 +1,13 @@
 // The Win32 toolkit backend's controls: the window operations of platform/toolkit/backend.h on
 // real HWNDs and messages, and the common controls' registration. The system's own controls
-// hold the state; these calls only reach them.
+// hold the state; these calls only reach them. Every text crosses as UTF-16 through the W
+// calls, converted from and to the program's code page 932 here (win32.h), so that the
+// controls read as written whatever the process's code page.
 #include "platform/system/win32/win32.h"
 
 #include "platform/toolkit/backend.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -30,6 +33,47 @@ public:
     ProgramSend& operator=(const ProgramSend&) = delete;
 };
 
+// The window's text in UTF-16.
+std::wstring WideText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0)
+        return std::wstring();
+    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, &wide[0], length + 1);
+    wide.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    return wide;
+}
+
+// A list box entry in UTF-16; false for an index out of range.
+bool WideEntry(HWND list, uintptr_t index, std::wstring& entry) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, index, 0);
+    if (length == LB_ERR)
+        return false;
+    entry.assign(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied =
+        SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(&entry[0]));
+    if (copied == LB_ERR)
+        return false;
+    entry.resize(static_cast<size_t>(copied));
+    return true;
+}
+
+// The messages whose lParam is a text of the program's: a list box entry to add or to look
+// for. A text that is no text of code page 932 is found nowhere and added nowhere: it has no
+// form a list could show or give back.
+bool TakesText(UINT message) {
+    switch (message) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+    case LB_SELECTSTRING:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 namespace backend {
@@ -41,41 +85,49 @@ intptr_t Send(Handle window, UINT message, uintptr_t wParam, intptr_t lParam) {
     // before the message is the program's: what the look hands over comes from outside.
     win32session::KeepAlive();
     const ProgramSend own;
-    return SendMessageA(ToHwnd(window), message, wParam, lParam);
+    HWND hwnd = ToHwnd(window);
+    if (TakesText(message)) {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        std::wstring wide;
+        if (text == nullptr || !win32::Widen(text, std::strlen(text), wide))
+            return LB_ERR;
+        return SendMessageW(hwnd, message, wParam, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+    // An entry's length and text are in code page 932 bytes, as the program counts them: the
+    // list itself holds UTF-16.
+    if (message == LB_GETTEXTLEN || message == LB_GETTEXT) {
+        std::wstring wide;
+        if (!WideEntry(hwnd, wParam, wide))
+            return LB_ERR;
+        const std::string entry = win32::NarrowShown(wide.data(), wide.size());
+        if (message == LB_GETTEXT && lParam != 0)
+            std::memcpy(reinterpret_cast<char*>(lParam), entry.c_str(), entry.size() + 1);
+        return static_cast<intptr_t>(entry.size());
+    }
+    return SendMessageW(hwnd, message, wParam, lParam);
 }
 
 void SetText(Handle window, const char* text) {
     const ProgramSend own;
     if (window != nullptr)
-        SetWindowTextA(ToHwnd(window), text ? text : "");
+        SetWindowTextW(ToHwnd(window), win32::WidenShown(text ? text : "").c_str());
 }
 
 CString GetText(Handle window) {
-    CString text;
     if (window == nullptr)
-        return text;
-    // The length may overstate a multibyte text; the copy says how much there really is.
-    const int length = GetWindowTextLengthA(ToHwnd(window));
-    if (length <= 0)
-        return text;
-    char* buffer = text.GetBuffer(length + 1);
-    const int copied = GetWindowTextA(ToHwnd(window), buffer, length + 1);
-    text.ReleaseBuffer(copied > 0 ? copied : 0);
-    return text;
+        return CString();
+    // A character without an exact form in code page 932 comes back as "?", never as a
+    // look-alike; a reader that acts on the text reads it with GetTextExact.
+    const std::wstring wide = WideText(ToHwnd(window));
+    return CString(win32::NarrowShown(wide.data(), wide.size()));
 }
 
 bool GetTextExact(Handle window, CString& text) {
     text.Empty();
     if (window == nullptr)
         return true;
-    // Read as the control holds it, in UTF-16, and converted here without best fit:
-    // GetWindowTextA would hand over a look-alike for a character the code page lacks.
-    const int length = GetWindowTextLengthW(ToHwnd(window));
-    if (length <= 0)
-        return true;
-    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(ToHwnd(window), &wide[0], length + 1);
-    wide.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    // Read as the control holds it, in UTF-16, and converted here without best fit.
+    const std::wstring wide = WideText(ToHwnd(window));
     std::string narrow;
     if (!win32::NarrowExact(wide.data(), wide.size(), narrow))
         return false;

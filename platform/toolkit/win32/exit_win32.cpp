@@ -1,5 +1,5 @@
-// The Win32 toolkit backend's ends of the process: its start, where the ANSI code page needs
-// no setting and a long copy is told how to keep the window alive, and its end, taken at once.
+// The Win32 toolkit backend's ends of the process: its start, where no code page needs
+// setting and a long copy is told how to keep the window alive, and its end, taken at once.
 #include "platform/system/win32/win32.h"
 
 #include "platform/system/native.h"
@@ -14,9 +14,10 @@ void KeepAlive();
 
 namespace backend {
 
-// The process's ANSI code page is the system's from the start: nothing to do. A copy of one
-// large file takes longer than the system waits for the window: it looks at the queue between
-// its pieces.
+// The process's code page is left as the system (or the manifest) gives it: the program's texts
+// are code page 932 whatever it is, converted at every crossing to Windows (win32.h). A copy of
+// one large file takes longer than the system waits for the window: it looks at the queue
+// between its pieces.
 void BeginProgram() { sys::native::g_whileCopying = &win32session::KeepAlive; }
 
 } // namespace backend

@@ -6,9 +6,9 @@
 // not be shown.
 //
 // The results are full file-system paths, each with the item's own name beside it, converted
-// to the ANSI code page; a name with a character that the code page cannot hold is counted
-// and left out, since the lossy form would name another file or none. Writing them into the
-// selection buffer is shared code (platform/filedialog.cpp).
+// to the program's code page 932; a name with a character that the code page cannot hold is
+// counted and left out, since the lossy form would name another file or none. Writing them
+// into the selection buffer is shared code (platform/filedialog.cpp).
 #include "platform/system/win32/win32.h"
 
 #include <objbase.h>
@@ -64,19 +64,13 @@ private:
     bool m_initialised = false;
 };
 
-std::wstring Widen(const CString& text) {
-    if (text.IsEmpty())
-        return std::wstring();
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), nullptr, 0);
-    if (length <= 0)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), &wide[0], length);
-    return wide;
+// A folder or a name for the picker: false when its bytes are no text of code page 932, and
+// then the picker is not told it.
+bool WidenName(const CString& text, std::wstring& wide) {
+    return win32::Widen(text.GetString(), static_cast<size_t>(text.GetLength()), wide);
 }
 
-// The text in the ANSI code page; false when a character has no form there.
+// The text in code page 932; false when a character has no form there.
 bool Narrow(const wchar_t* wide, CString& text) {
     std::string narrow;
     const bool exact = win32::NarrowExact(wide, std::wcslen(wide), narrow);
@@ -162,7 +156,7 @@ private:
 };
 #pragma GCC diagnostic pop
 
-// One of the item's names as the shell gives it, in the ANSI code page. False when the shell
+// One of the item's names as the shell gives it, in code page 932. False when the shell
 // gives none; *representable is false when it has no form in the code page.
 bool ItemName(IShellItem& item, SIGDN kind, CString& text, bool* representable,
               size_t* characters = nullptr) {
@@ -264,8 +258,8 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
     typeTexts.reserve(request.fileTypes.size() * 2);
     types.reserve(request.fileTypes.size());
     for (const PickerFileType& type : request.fileTypes) {
-        typeTexts.push_back(Widen(type.description));
-        typeTexts.push_back(Widen(type.pattern));
+        typeTexts.push_back(win32::WidenShown(type.description));
+        typeTexts.push_back(win32::WidenShown(type.pattern));
     }
     for (size_t i = 0; i < request.fileTypes.size(); ++i)
         types.push_back(COMDLG_FILTERSPEC{typeTexts[2 * i].c_str(), typeTexts[2 * i + 1].c_str()});
@@ -275,22 +269,24 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
     }
 
     if (!request.title.IsEmpty())
-        dialog->SetTitle(Widen(request.title).c_str());
-    if (!request.initialFolder.IsEmpty()) {
+        dialog->SetTitle(win32::WidenShown(request.title).c_str());
+    std::wstring wide;
+    if (!request.initialFolder.IsEmpty() && WidenName(request.initialFolder, wide)) {
         // A folder the system cannot open leaves the choice of folder to the system.
         ComRef<IShellItem> folder;
-        if (SUCCEEDED(SHCreateItemFromParsingName(Widen(request.initialFolder).c_str(), nullptr,
-                                                  IID_IShellItem, folder.out())) &&
+        if (SUCCEEDED(
+                SHCreateItemFromParsingName(wide.c_str(), nullptr, IID_IShellItem, folder.out())) &&
             folder.get() != nullptr)
             dialog->SetFolder(folder.get());
     }
-    if (!request.fileName.IsEmpty())
-        dialog->SetFileName(Widen(request.fileName).c_str());
+    if (!request.fileName.IsEmpty() && WidenName(request.fileName, wide))
+        dialog->SetFileName(wide.c_str());
     if (!request.defaultExtension.IsEmpty()) {
         CString extension = request.defaultExtension;
         if (extension.GetAt(0) == '.')
             extension = extension.Mid(1);
-        dialog->SetDefaultExtension(Widen(extension).c_str());
+        if (WidenName(extension, wide))
+            dialog->SetDefaultExtension(wide.c_str());
     }
 
     NameBoxWatch box;

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace win32drop {
@@ -185,8 +186,8 @@ bool ShowContextMenu(CDialog& dialog, HWND window, HWND control, LPARAM where) {
         if (menu == nullptr)
             menu = CreatePopupMenu();
         if (menu != nullptr)
-            AppendMenuA(menu, MF_STRING | (command.enabled ? MF_ENABLED : MF_GRAYED), command.id,
-                        command.text);
+            AppendMenuW(menu, MF_STRING | (command.enabled ? MF_ENABLED : MF_GRAYED), command.id,
+                        win32::WidenShown(command.text).c_str());
     }
     if (menu == nullptr)
         return false;
@@ -227,18 +228,18 @@ void MeasureText(HWND control, HDC dc, TextNeed& need) {
     const int length = GetWindowTextW(control, text, 256);
     if (length <= 0)
         return;
-    char className[16] = {};
-    GetClassNameA(control, className, sizeof(className));
-    const LONG style = GetWindowLongA(control, GWL_STYLE);
+    wchar_t className[16] = {};
+    GetClassNameW(control, className, 16);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
     RECT client = {};
     GetClientRect(control, &client);
     LONG room = client.right - client.left;
     const LONG height = client.bottom - client.top;
-    const bool isStatic = lstrcmpiA(className, "Static") == 0;
+    const bool isStatic = lstrcmpiW(className, L"Static") == 0;
     if (isStatic) {
         if ((style & SS_TYPEMASK) != SS_LEFT)
             return;
-    } else if (lstrcmpiA(className, "Button") == 0) {
+    } else if (lstrcmpiW(className, L"Button") == 0) {
         const LONG kind = style & BS_TYPEMASK;
         if (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX) {
             // The box and the gap before the text.
@@ -260,11 +261,10 @@ void MeasureText(HWND control, HDC dc, TextNeed& need) {
         need.y = std::max(need.y, static_cast<double>(size.cy) / height);
 }
 
-void FitTexts(HWND dialog) {
+void FitTexts(HWND dialog, HFONT font) {
     HDC dc = GetDC(dialog);
     if (dc == nullptr)
         return;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0));
     HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
     TextNeed need;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
@@ -295,8 +295,8 @@ void FitTexts(HWND dialog) {
     RECT client = {};
     GetClientRect(dialog, &client);
     RECT frame = {0, 0, scaled(client.right, sx), scaled(client.bottom, sy)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(dialog, GWL_EXSTYLE)));
     SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -383,8 +383,76 @@ void WatchControls(HWND dialog) {
         SetWindowSubclass(child, ControlProcedure, 1, 0);
 }
 
+// The fonts given to the dialogs' controls in place of the template's (ShiftJisFont), each
+// deleted once its dialog is gone.
+std::vector<std::pair<HWND, HFONT>>& ShiftJisFonts() {
+    static std::vector<std::pair<HWND, HFONT>> fonts;
+    return fonts;
+}
+
+// The template's font with the Shift JIS character set, or null when the dialog's font has it
+// already. Wine's dialog manager asks for the template's face with DEFAULT_CHARSET, which a
+// process of code page 1252 or 65001 takes for a Western character set: where the face is not
+// installed (MS PGothic, without the Japanese supplemental fonts) it gets a Western font
+// without kana or kanji, and every label shows as boxes. The program's texts are code page 932
+// whatever the process's, and so is the character set of their font; a dialog manager that
+// takes the template's own character set gives a font that has it, and that one stays.
+HFONT ShiftJisFont(HWND dialog) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    HDC dc = font != nullptr ? GetDC(dialog) : nullptr;
+    if (dc == nullptr)
+        return nullptr;
+    HGDIOBJ previous = SelectObject(dc, font);
+    const int charset = GetTextCharset(dc);
+    SelectObject(dc, previous);
+    ReleaseDC(dialog, dc);
+    LOGFONTW logFont = {};
+    if (charset == SHIFTJIS_CHARSET || GetObjectW(font, sizeof(logFont), &logFont) == 0)
+        return nullptr;
+    logFont.lfCharSet = SHIFTJIS_CHARSET;
+    return CreateFontIndirectW(&logFont);
+}
+
+// The font the dialog's texts are drawn in: the Shift JIS one, given to every control, where
+// the dialog manager's lacks that character set.
+HFONT UseShiftJisFont(HWND dialog) {
+    HFONT font = ShiftJisFont(dialog);
+    if (font == nullptr)
+        return reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ShiftJisFonts().emplace_back(dialog, font);
+    return font;
+}
+
+void ForgetShiftJisFont(HWND dialog) {
+    std::vector<std::pair<HWND, HFONT>>& fonts = ShiftJisFonts();
+    for (size_t i = fonts.size(); i > 0; --i) {
+        if (fonts[i - 1].first == dialog) {
+            DeleteObject(fonts[i - 1].second);
+            fonts.erase(fonts.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        }
+    }
+}
+
+// The sorted list boxes sort as on a Japanese system, whatever the user's language: the list's
+// order is the order the run numbers the files in, and the same choice must get the same
+// numbers on every Windows. (An English system puts 秋.jpg after 冬.jpg, a Japanese one before.)
+void SortAsOnAJapaneseSystem(HWND dialog) {
+    const LCID japanese = MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), SORT_DEFAULT);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        if (lstrcmpiW(className, L"ListBox") == 0 &&
+            (GetWindowLongW(child, GWL_STYLE) & LBS_SORT) != 0)
+            SendMessageW(child, LB_SETLOCALE, japanese, 0);
+    }
+}
+
 CDialog* DialogOf(HWND window) {
-    return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    return reinterpret_cast<CDialog*>(GetWindowLongPtrW(window, DWLP_USER));
 }
 
 INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -394,10 +462,11 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     const win32session::FromOutside anew;
     if (message == WM_INITDIALOG) {
         CDialog* dialog = reinterpret_cast<CDialog*>(lParam);
-        SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
+        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
         dialog::SetWindowOf(*dialog, window);
+        SortAsOnAJapaneseSystem(window);
         // Before the program's own texts: only the template's are measured.
-        FitTexts(window);
+        FitTexts(window, UseShiftJisFont(window));
         WatchControls(window);
         return dialog::InitDialog(*dialog);
     }
@@ -460,9 +529,11 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
                                                                                         : FALSE;
     case WM_NCDESTROY:
         ForgetMenuCommands(window);
+        // The controls are gone by now, and their font can go with them.
+        ForgetShiftJisFont(window);
         if (ModalRun* run = FindRun(*dialog))
             run->window = nullptr;
-        SetWindowLongPtrA(window, DWLP_USER, 0);
+        SetWindowLongPtrW(window, DWLP_USER, 0);
         if (dialog::WindowOf(*dialog) == window)
             dialog::SetWindowOf(*dialog, nullptr);
         return FALSE;
@@ -477,7 +548,7 @@ void Centre(HWND window, HWND owner) {
     RECT box = {};
     GetWindowRect(window, &box);
     RECT area = {};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     RECT around = area;
     if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner))
         GetWindowRect(owner, &around);
@@ -512,8 +583,10 @@ intptr_t RunModal(CDialog& dialog, Handle owner) {
 
     ModalRun run = {&dialog, nullptr, false, g_innermostRun};
     g_innermostRun = &run;
+    // A Unicode dialog, and so Unicode controls: the system hands their texts over as UTF-16,
+    // never through the process's code page.
     HWND window =
-        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(dialog::TemplateOf(dialog)),
+        CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialog::TemplateOf(dialog)),
                            ownerWindow, DialogProcedure, reinterpret_cast<LPARAM>(&dialog));
     // The initialisation may already have ended the run, or destroyed the window.
     run.window = window != nullptr && IsWindow(window) ? window : nullptr;
@@ -524,7 +597,7 @@ intptr_t RunModal(CDialog& dialog, Handle owner) {
         UpdateWindow(run.window);
         while (!run.ended && run.window != nullptr) {
             MSG message;
-            const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
             if (got == 0) {
                 // WM_QUIT belongs to the loop outside this run: hand it on.
                 PostQuitMessage(static_cast<int>(message.wParam));
@@ -533,7 +606,7 @@ intptr_t RunModal(CDialog& dialog, Handle owner) {
             if (got == -1)
                 break;
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
     g_innermostRun = run.outer;
@@ -558,7 +631,7 @@ void EndModal(CDialog& dialog, int) {
         // loop is left.
         run->ended = true;
         if (run->window != nullptr)
-            PostMessageA(run->window, WM_NULL, 0, 0);
+            PostMessageW(run->window, WM_NULL, 0, 0);
         return;
     }
     if (dialog::WindowOf(dialog) != nullptr)
@@ -566,7 +639,8 @@ void EndModal(CDialog& dialog, int) {
 }
 
 int MessageBox(Handle owner, const char* text, const char* caption, UINT type) {
-    return MessageBoxA(ToHwnd(owner), text ? text : "", caption ? caption : "", type);
+    return MessageBoxW(ToHwnd(owner), win32::WidenShown(text ? text : "").c_str(),
+                       win32::WidenShown(caption ? caption : "").c_str(), type);
 }
 
 void Invalidate(Handle window, bool erase) {
@@ -590,8 +664,8 @@ void AddMenuCommand(Handle dialog, UINT id, const char* text, bool systemMenu,
     if (!systemMenu)
         return;
     if (HMENU menu = GetSystemMenu(window, FALSE)) {
-        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuA(menu, MF_STRING, id, text ? text : "");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, id, win32::WidenShown(text ? text : "").c_str());
     }
 }
 

@@ -1,6 +1,9 @@
 #include "harness.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
 
 namespace e2e {
 namespace {
@@ -78,6 +81,61 @@ HWND FindTopWindow(DWORD process, HWND except, const char* className, const char
     WindowSearch search = {process, except, className, titlePrefix, nullptr};
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The system's ANSI code page: its locale's, whatever a program's manifest asks for.
+UINT SystemCodePage() {
+    wchar_t text[8] = {};
+    if (GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, text, 8) == 0)
+        return 0;
+    return static_cast<UINT>(std::wcstoul(text, nullptr, 10));
+}
+
+std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The code page the process of the program runs with, as the program itself would read it: a
+// thread of that process started at GetACP, whose exit code is the answer. kernel32 is mapped
+// at the same address in every process, so the driver's own address of GetACP is the
+// program's. 0 when it cannot be asked.
+UINT ProgramCodePage(HANDLE process) {
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    FARPROC getAcp = kernel != nullptr ? GetProcAddress(kernel, "GetACP") : nullptr;
+    if (getAcp == nullptr)
+        return 0;
+    HANDLE thread = CreateRemoteThread(
+        process, nullptr, 0,
+        reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(getAcp)), nullptr, 0,
+        nullptr);
+    if (thread == nullptr)
+        return 0;
+    DWORD page = 0;
+    if (WaitForSingleObject(thread, kWaitMs) != WAIT_OBJECT_0 || !GetExitCodeThread(thread, &page))
+        page = 0;
+    CloseHandle(thread);
+    return page;
+}
+
+// The flow runs on the system the test asked for (ORVANE_WINE_LANG, Japanese without it), the
+// driver has code page 932 as its manifest asks, and the program the code page the test names
+// (ORVANE_E2E_CODE_PAGE; without it the system's, as the product's manifest asks for none):
+// otherwise a pass would show nothing of the case its name gives.
+void RequireCodePages(HANDLE program) {
+    const std::string lang = Variable("ORVANE_WINE_LANG");
+    const std::string locale = lang.empty() ? "ja_JP.UTF-8" : lang;
+    const UINT system = locale.rfind("ja_JP", 0) == 0 ? 932 : 1252;
+    const std::string asked = Variable("ORVANE_E2E_CODE_PAGE");
+    const UINT expected = asked.empty() ? system : static_cast<UINT>(std::stoul(asked));
+    const UINT page = ProgramCodePage(program);
+    Note("system locale " + locale + ": code page " + std::to_string(SystemCodePage()) +
+         ", the driver's " + std::to_string(GetACP()) + ", the program's " + std::to_string(page));
+    REQUIRE(SystemCodePage() == system,
+            "the system's code page is " << SystemCodePage() << ", expected " << system);
+    REQUIRE(GetACP() == 932, "the driver runs with code page " << GetACP());
+    REQUIRE(page == expected,
+            "the program runs with code page " << page << ", expected " << expected);
 }
 
 } // namespace
@@ -207,6 +265,7 @@ void Session::Start() {
         kStartTimeoutMs);
     REQUIRE(shown && m_dialog != nullptr,
             "no dialog titled \"Orvane...\" was shown" << (Running() ? "" : "; the program ended"));
+    RequireCodePages(m_process.hProcess);
 }
 
 HWND Session::Item(int id) const { return GetDlgItem(m_dialog, id); }

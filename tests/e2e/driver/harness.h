@@ -37,7 +37,9 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Starts the program in the folder and waits for its dialog to be shown.
+    // Starts the program in the folder and waits for its dialog to be shown; then requires the
+    // code pages the test asked for: the system's, the driver's (932) and the program's
+    // (ORVANE_E2E_CODE_PAGE, else the system's).
     void Start();
 
     // The program Start runs. A flow that needs a file beside the program (the preset) runs
@@ -141,15 +143,21 @@ struct FlowRegistrar {
 } // namespace e2e
 
 // Declares a flow. The name is also the ctest test's (e2e.NAME): CMake reads the names
-// from the lines that start with E2E_FLOW( or E2E_FLOW_EVERY_LOCALE( in driver/*.cpp.
+// from the lines that start with E2E_FLOW(, E2E_FLOW_EVERY_LOCALE( or E2E_FLOW_HIGH_DPI( in
+// driver/*.cpp.
 #define E2E_FLOW_(name, test)                                                                      \
     static void e2e_flow_##name(e2e::Session& session);                                            \
     static const e2e::FlowRegistrar e2e_registrar_##name(#name, &e2e_flow_##name, test);           \
     static void e2e_flow_##name(e2e::Session& session)
 #define E2E_FLOW(name) E2E_FLOW_(name, true)
-// A flow that also runs on English and German systems (code page 1252), where the program's
-// manifest gives it code page 932: ctest's e2e.en_US.NAME and e2e.de_DE.NAME besides e2e.NAME.
+// A flow that also runs on English and German systems and under every process code page of the
+// program (932, 1252, 65001): ctest's e2e.en_US.NAME, e2e.de_DE.NAME (the product: 1252),
+// e2e.ja_JP.utf8.NAME, e2e.en_US.utf8.NAME (a manifest asking for UTF-8) and
+// e2e.de_DE.cp932.NAME (one asking for ja-JP) besides e2e.NAME (tests/e2e/README.md).
 #define E2E_FLOW_EVERY_LOCALE(name) E2E_FLOW_(name, true)
+// A flow that runs at 150 % and 200 %, on a Japanese system whose screen has 144 and 192 pixels
+// an inch: ctest's e2e.dpi144.NAME and e2e.dpi192.NAME, each in a prefix of its own.
+#define E2E_FLOW_HIGH_DPI(name) E2E_FLOW_(name, true)
 // A flow that is no test: run by a script (the screenshot) or by hand.
 #define E2E_TOOL(name) E2E_FLOW_(name, false)
 
