@@ -1,5 +1,5 @@
 // What platform/file.h declares that is the same on every system: the checks of the arguments
-// of the open and of the rename, made once before the backend (platform/system/native.h) is
+// of the open and of the renames, made once before the backend (platform/system/native.h) is
 // asked.
 #include "platform/file.h"
 
@@ -20,14 +20,46 @@ void sys::native::CheckFileArguments(const char* path, unsigned int openFlags) {
         throw new CFileException(CFileException::badPath, kPathTooLong, path);
 }
 
-void CFile::Rename(const char* oldPath, const char* newPath) {
+namespace {
+
+// The checks of every rename's two paths: 0, or the system's error for them.
+long CheckRenamePaths(const char* oldPath, const char* newPath) {
     if (oldPath == nullptr || newPath == nullptr)
-        CFileException::ThrowOsError(sys::native::kInvalidParameter, oldPath);
+        return sys::native::kInvalidParameter;
     // A path past the limits is refused whole, never cut to fit: a cut path names another file.
     if (!sys::FitsPathLimits(oldPath) || !sys::FitsPathLimits(newPath))
-        CFileException::ThrowOsError(sys::native::kPathTooLong, oldPath);
+        return sys::native::kPathTooLong;
+    return 0;
+}
+
+} // namespace
+
+void CFile::Rename(const char* oldPath, const char* newPath) {
+    if (const long error = CheckRenamePaths(oldPath, newPath))
+        CFileException::ThrowOsError(error, oldPath);
     // Deliberate: what the old path names is not looked at; a file replaced by a folder
     // after Browse is renamed like the file, as the system's own rename would.
     if (const long error = sys::native::RenameNoReplace(oldPath, newPath))
         CFileException::ThrowOsError(error, oldPath);
 }
+
+namespace sys {
+
+long RenameBatch::Rename(const char* oldPath, const char* newPath, FileIdentity& identity,
+                         long& identityError) {
+    identityError = 0;
+    if (const long error = CheckRenamePaths(oldPath, newPath))
+        return error;
+    // Deliberate: what the old path names is not looked at, as in CFile::Rename.
+    return native::RenameIdentified(*m_memory, oldPath, newPath, identity, identityError);
+}
+
+RenameBackResult RenameBatch::RenameBack(const char* path, const char* oldPath,
+                                         const FileIdentity& recorded, long& osError) {
+    osError = CheckRenamePaths(path, oldPath);
+    if (osError != 0)
+        return RenameBackResult::refused;
+    return native::RenameBackIfSame(*m_memory, path, oldPath, recorded, osError);
+}
+
+} // namespace sys

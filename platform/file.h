@@ -4,8 +4,9 @@
 // - in file_<name>.cpp, the constructor, GetLength, Read and Close over the system's own
 //   handle, the file opened for reading shared with nobody (one another process holds is busy);
 // - there too, CFileException::OsErrorToException, from the system's errors to the causes below;
-// - in native_<name>.cpp, the native rename of platform/system/native.h, which refuses to
-//   replace a file in the system call itself, never by a look before the act.
+// - in native_<name>.cpp, the native renames of platform/system/native.h, which refuse to
+//   replace a file in the system call itself, never by a look before the act, and
+//   RenameBatch's constructor and destructor with the batch's Memory.
 #pragma once
 
 #include "platform/cstring.h"
@@ -61,6 +62,49 @@ inline bool IsSameFile(const FileIdentity& recorded, const FileIdentity& now) {
 // Whether the system refused a rename because the new name is taken or the file is not there,
 // the two reasons the undo names itself; any other it tells in the system's own text.
 bool IsNameTakenOrFileGone(long osError);
+
+// What the undo's rename did with one file.
+enum class RenameBackResult {
+    renamed,  // it has its old name again
+    replaced, // another file stands under its new name, and was left alone
+    refused,  // the system refused the look or the rename, for the reason in its error
+};
+
+// The renames of one run, or of one undo: each made as CFile::Rename makes it, never over
+// another file (the refusal comes from the system call itself), and each file told by its
+// identity as it is renamed. On Windows each file is opened once, without access to its bytes
+// and sharing everything that lets it be renamed: its identity comes from that handle, and
+// the file that handle holds is the one renamed, so no other file can come between the look
+// and the rename; a file another program holds for a moment (a scanner, the indexer) is tried
+// again for about a second before the system's refusal stands. On POSIX the rename is
+// renameat2's, and the identity an lstat's. What holds for every file of a folder (the volume
+// it is on, whether that volume keeps its files' numbers) is asked of the system once a batch,
+// at the folder's first file.
+class RenameBatch {
+public:
+    RenameBatch();
+    ~RenameBatch();
+    RenameBatch(const RenameBatch&) = delete;
+    RenameBatch& operator=(const RenameBatch&) = delete;
+
+    // Renames the file under oldPath to newPath: 0, or the system's error (the name taken, the
+    // file gone, a path past the limits, which is refused rather than cut). Once it is renamed,
+    // `identity` is the renamed file's, or `identityError` the system's error that kept it from
+    // being read (0 when it was read).
+    long Rename(const char* oldPath, const char* newPath, FileIdentity& identity,
+                long& identityError);
+    // Gives the file under `path` the name `oldPath` back, never over another file, and only
+    // when it is the file `recorded` was taken from; `osError` is the system's error of a
+    // refusal, 0 otherwise.
+    RenameBackResult RenameBack(const char* path, const char* oldPath, const FileIdentity& recorded,
+                                long& osError);
+
+    // What the system backend keeps of the batch (native_<name>.cpp).
+    struct Memory;
+
+private:
+    Memory* m_memory;
+};
 
 // The system's own text for an error code (strerror on POSIX; on Windows FormatMessageW's, in
 // Japanese where the system has it, converted exactly to code page 932, else the error's

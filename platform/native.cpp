@@ -10,7 +10,7 @@
 
 namespace sys {
 
-void (*native::g_whileCopying)() = nullptr;
+void (*native::g_whileBusy)() = nullptr;
 
 std::string native::SpareName(const std::string& folder, const char* kind, unsigned long process) {
     static std::atomic<unsigned long> counter{0};

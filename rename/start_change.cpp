@@ -1,8 +1,8 @@
 // The "Start Change" run: every entry of the selection list gets its new name, in the list's
 // sorted order, until the list ends or the first file operation fails.
 #include "dialog/orvane_dialog.h"
+#include "platform/file.h"
 #include "rename/new_name.h"
-#include "rename/rename_file.h"
 #include "rename/run_display.h"
 
 #include <chrono>
@@ -238,6 +238,11 @@ void COrvane::OnStartChange() {
         return;
     }
 
+    // The renames never overwrite, and each tells the identity of the file it renamed, so that
+    // the undo can tell that file from one put under its name after the run.
+    sys::RenameBatch renames;
+    sys::FileIdentity identity;
+    long identityError = 0;
     for (int processed = 0; processed < entryCount;) {
         nameEntry(processed);
 
@@ -246,16 +251,13 @@ void COrvane::OnStartChange() {
         // one the run built before, goes to the system, which refuses what would replace.
         m_listRenamed.AddString(newName);
 
-        if (!RenameFile(oldPath, newPath)) {
+        // The failure is the system's refusal; its reason is not looked at.
+        if (renames.Rename(oldPath, newPath, identity, identityError) != 0) {
             display.Finish();
             ShowFailure(newName);
             return;
         }
-        // Taken from the file now under its new name, so that the undo can tell it from
-        // one put there after the run.
-        UndoEntry entry{newPath, oldPath, {}, 0};
-        entry.identityError = sys::GetFileIdentity(newPath, entry.identity);
-        record.entries.push_back(std::move(entry));
+        record.entries.push_back(UndoEntry{newPath, oldPath, identity, identityError});
 
         ++processed;
         m_progress.SendMessage(PBM_STEPIT);

@@ -3,7 +3,7 @@
 // one the run gave it. The record lives in the dialog while it is open; nothing of it is
 // written anywhere.
 #include "dialog/orvane_dialog.h"
-#include "rename/rename_file.h"
+#include "platform/file.h"
 #include "rename/run_display.h"
 
 #include <cstddef>
@@ -43,19 +43,23 @@ struct Refusal {
 // Renames the entry's file back, when the file under its new name is the one the run renamed:
 // true, or false with the reason it was left.
 // Deliberate: the file is told by its identity alone (volume, number, size, modification
-// time), never by its bytes: no file is read to undo it. The look and the rename are two
-// steps; a file swapped in between them is the one thing the check cannot see.
-bool RenameBack(const COrvane::UndoEntry& entry, Refusal& refusal) {
+// time), never by its bytes: no file is read to undo it. Where the system renames the very
+// file it looked at (Windows, through one handle) nothing can come between the look and the
+// rename; where it renames by path (POSIX), a file swapped in between the two is the one thing
+// the check cannot see.
+bool RenameBack(sys::RenameBatch& renames, const COrvane::UndoEntry& entry, Refusal& refusal) {
     long error = entry.identityError;
-    sys::FileIdentity now;
-    if (error == 0)
-        error = sys::GetFileIdentity(entry.newPath, now);
-    if (error == 0 && !sys::IsSameFile(entry.identity, now)) {
-        refusal = {Refusal::replaced, 0};
-        return false;
+    if (error == 0) {
+        switch (renames.RenameBack(entry.newPath, entry.oldPath, entry.identity, error)) {
+        case sys::RenameBackResult::renamed:
+            return true;
+        case sys::RenameBackResult::replaced:
+            refusal = {Refusal::replaced, 0};
+            return false;
+        case sys::RenameBackResult::refused:
+            break;
+        }
     }
-    if (error == 0 && RenameFile(entry.newPath, entry.oldPath, &error))
-        return true;
     refusal = {sys::IsNameTakenOrFileGone(error) ? Refusal::takenOrGone : Refusal::other, error};
     return false;
 }
@@ -163,11 +167,12 @@ void COrvane::OnUndo() {
         m_listRenamed.AddString(entry.newPath.Mid(prefixLength));
     m_progress.SendMessage(PBM_SETPOS, static_cast<uintptr_t>(total));
 
+    sys::RenameBatch renames;
     int hint = total - 1;
     for (int left = total; left > 0; --left) {
         const UndoEntry& entry = m_undo.entries[static_cast<size_t>(left - 1)];
         Refusal refusal{Refusal::other, 0};
-        if (RenameBack(entry, refusal)) {
+        if (RenameBack(renames, entry, refusal)) {
             hint = RemoveResult(m_listRenamed, entry.newPath.Mid(prefixLength), hint) - 1;
             m_progress.SendMessage(PBM_SETPOS, static_cast<uintptr_t>(left - 1));
             display.EntryDone(left - 1);

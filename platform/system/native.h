@@ -5,10 +5,14 @@
 // - the system's error codes of the shared refusals (kInvalidParameter, kPathTooLong,
 //   kNameTaken, kWriteModeCause);
 // - RenameNoReplace: a rename that refuses to replace in the system call itself;
+// - RenameIdentified and RenameBackIfSame, the same rename for a sys::RenameBatch, with the
+//   file's identity, and the batch's Memory (platform/file.h);
 // - SetCopyError, and the copy's steps: Exists, WriteSpare, FlushSpares, MoveSpare,
 //   RemoveSpare.
 // The shared code gives the backends the names of files on their way (SpareName, ...).
 #pragma once
+
+#include "platform/file.h"
 
 #include <string>
 #include <vector>
@@ -36,6 +40,15 @@ void CheckFileArguments(const char* path, unsigned int openFlags);
 // Renames without ever replacing: 0, or the system's error. Old and new path equal is done
 // once the file is there, as MoveFileA has it.
 long RenameNoReplace(const char* oldPath, const char* newPath);
+// The same rename for a batch (sys::RenameBatch::Rename, whose paths are checked already):
+// 0, or the system's error; once renamed, the renamed file's identity, or in identityError the
+// error that kept it from being read.
+long RenameIdentified(RenameBatch::Memory& memory, const char* oldPath, const char* newPath,
+                      FileIdentity& identity, long& identityError);
+// The undo's rename (sys::RenameBatch::RenameBack, whose paths are checked already): the file
+// under `path` gets the name `oldPath` only when it is the file `recorded` was taken from.
+RenameBackResult RenameBackIfSame(RenameBatch::Memory& memory, const char* path,
+                                  const char* oldPath, const FileIdentity& recorded, long& osError);
 // Makes the error what the caller of a failed CopyFileA reads (GetLastError, errno).
 void SetCopyError(long error);
 
@@ -104,11 +117,12 @@ std::string ShortSpareName(const std::string& folder, unsigned long process);
 // fit, the name is "~<n>". The stem is all before the last dot, a leading dot not counted.
 std::string CaseChangeName(const std::string& folder, const std::string& name, unsigned long n);
 
-// Called, when set, between the pieces of a long copy and before each spare is waited onto the
-// disk: the toolkit's chance to tell the system that the window's thread is alive while one
-// large file is copied (Windows takes a window whose thread has not looked at its queue for
-// five seconds for hung). The toolkit sets it as the program starts; null: nothing is called.
-extern void (*g_whileCopying)();
+// Called, when set, between the pieces of a long copy, before each spare is waited onto the
+// disk, and between the waits for a file that another program holds for a moment: the
+// toolkit's chance to tell the system that the window's thread is alive while the file work
+// keeps it (Windows takes a window whose thread has not looked at its queue for five seconds
+// for hung). The toolkit sets it as the program starts; null: nothing is called.
+extern void (*g_whileBusy)();
 
 namespace testing {
 // Called, when set, each time a piece of a copy's bytes has been written, with the path of the
@@ -116,11 +130,21 @@ namespace testing {
 // to stop a copy at a point of its choosing (a child process killing itself half-way through
 // a file), so that what a kill leaves behind is tried without guessing at timing.
 extern void (*g_afterCopyWrite)(const char* path, long long bytesSoFar);
-// The POSIX backend's: called, when set, just before a file is renamed to `path` on a file
+// Called, when set, just before a file is renamed to `path`: by the POSIX backend on a file
 // system that has neither a no-replace rename nor hard links (onto the name's reservation, or
-// where the file system itself refuses a taken name). Null in the program; a test takes the
-// name there as another program would, at the one moment a look before the act would miss.
+// where the file system itself refuses a taken name); by the Windows backend once the file is
+// open (and, for the undo, found to be the recorded one), before it is renamed through that
+// handle. Null in the program; a test takes the name, or swaps the file, there as another
+// program would, at the one moment a look before the act would miss.
 extern void (*g_beforeNaming)(const char* path);
+// The Windows backend's: called, when set, in place of each wait before a file that another
+// program holds is tried again, with the wait's length in milliseconds. Null in the program; a
+// test lets the holder go at a wait of its choosing and adds up the waits, without a clock.
+extern void (*g_waitForHolder)(unsigned long milliseconds);
+// The Windows backend's: called, when set, before each rename through a handle; when it returns
+// true that rename is refused as a file system that takes none refuses it (ERROR_NOT_SUPPORTED),
+// so that the rename by path behind it is tried. Null in the program.
+extern bool (*g_refuseRenameThroughHandle)(const char* path);
 } // namespace testing
 
 } // namespace native

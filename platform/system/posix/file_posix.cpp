@@ -11,15 +11,11 @@
 #include "platform/system/posix/posix.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -162,92 +158,7 @@ int OpenRegularFile(const char* path, struct stat& info, int notAFileError) {
 
 } // namespace posix
 
-namespace {
-
-// What tells one file from another on a device: its inode number, and its modification time.
-struct DeviceRule {
-    bool numbered = true;
-    bool timed = true; // false: fusefat, which gives a renamed file the rename's time
-};
-
-// Whether the FUSE file system on the device is fusefat, by the type the mount table gives it.
-bool IsFusefat(dev_t device) {
-    std::FILE* table = std::fopen("/proc/self/mountinfo", "re");
-    if (table == nullptr)
-        return false;
-    const std::string numbers = std::to_string(major(device)) + ":" + std::to_string(minor(device));
-    bool fusefat = false;
-    char line[4096];
-    while (!fusefat && std::fgets(line, sizeof(line), table) != nullptr) {
-        // "id parent major:minor root mount-point options ... - type source options"
-        char id[32];
-        char parent[32];
-        char where[64];
-        if (std::sscanf(line, "%31s %31s %63s", id, parent, where) != 3 || numbers != where)
-            continue;
-        const char* rest = std::strstr(line, " - ");
-        fusefat = rest != nullptr && std::strncmp(rest + 3, "fuse.fusefat ", 13) == 0;
-    }
-    std::fclose(table);
-    return fusefat;
-}
-
-// File systems whose inode numbers are handed out as files are looked up, so that one file can
-// carry two numbers over its life: the kernel's FAT (vfat, msdos) and exFAT, and FUSE, whose
-// numbers are its daemon's (fusefat gives a name a new one once the kernel has forgotten it,
-// and the time of its last rename for its modification time).
-DeviceRule RuleOf(const struct statfs& system, dev_t device) {
-    constexpr long kMsdos = 0x4d44;
-    constexpr long kExfat = 0x2011BAB0;
-    const long type = static_cast<long>(system.f_type);
-    DeviceRule rule;
-    rule.numbered = type != kMsdos && type != kExfat && type != posix::kFuseMagic;
-    rule.timed = type != posix::kFuseMagic || !IsFusefat(device);
-    return rule;
-}
-
-// The rule of the file's device, worked out once for each device in turn: a run's files are
-// all on one.
-bool RuleFor(const char* path, dev_t device, DeviceRule& rule) {
-    static dev_t lastDevice = 0;
-    static DeviceRule lastRule;
-    static bool asked = false;
-    if (!asked || device != lastDevice) {
-        struct statfs system{};
-        if (statfs(path, &system) != 0)
-            return false;
-        asked = true;
-        lastDevice = device;
-        lastRule = RuleOf(system, device);
-    }
-    rule = lastRule;
-    return true;
-}
-
-} // namespace
-
 namespace sys {
-
-long GetFileIdentity(const char* path, FileIdentity& identity) {
-    struct stat info{};
-    if (path == nullptr || lstat(path, &info) != 0)
-        return path == nullptr ? EINVAL : errno;
-    identity.volume = static_cast<uint64_t>(info.st_dev);
-    identity.number = static_cast<uint64_t>(info.st_ino);
-    identity.size = static_cast<uint64_t>(info.st_size);
-    identity.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
-                        static_cast<int64_t>(info.st_mtim.tv_nsec);
-    DeviceRule rule;
-    if (!RuleFor(path, info.st_dev, rule))
-        rule = DeviceRule{false, true};
-    identity.numbered = rule.numbered;
-    identity.renamedAround = 0;
-    struct timespec now{};
-    if (!rule.timed && clock_gettime(CLOCK_REALTIME, &now) == 0)
-        identity.renamedAround =
-            static_cast<int64_t>(now.tv_sec) * 1000000000 + static_cast<int64_t>(now.tv_nsec);
-    return 0;
-}
 
 bool IsNameTakenOrFileGone(long osError) {
     switch (osError) {

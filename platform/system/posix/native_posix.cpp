@@ -1,5 +1,6 @@
-// POSIX file services of the rename run: a rename that never replaces a file, and the steps of a
-// copy that never replaces one and never leaves half a file behind (the sequence over them is
+// POSIX file services of the rename run: a rename that never replaces a file, the identity that
+// tells the renamed file from another (GetFileIdentity, by each device's rule), and the steps of
+// a copy that never replaces one and never leaves half a file behind (the sequence over them is
 // shared, platform/copy.cpp).
 //
 // The refusal to replace always comes from the system call itself (renameat2 with
@@ -16,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -23,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -163,7 +166,8 @@ int RenameOnce(const char* from, const char* to) {
     return 0;
 }
 
-bool IsSameFile(const char* a, const char* b) {
+// Whether the two paths name one file (one inode).
+bool NameOneFile(const char* a, const char* b) {
     struct stat first{};
     struct stat second{};
     return lstat(a, &first) == 0 && lstat(b, &second) == 0 && first.st_dev == second.st_dev &&
@@ -253,8 +257,8 @@ int RenameThroughSpareName(const char* from, const char* to) {
 constexpr size_t kKernelPiece = size_t{4} << 20;
 
 void AfterWrite(const char* path, long long done) {
-    if (sys::native::g_whileCopying != nullptr)
-        sys::native::g_whileCopying();
+    if (sys::native::g_whileBusy != nullptr)
+        sys::native::g_whileBusy();
     if (sys::native::testing::g_afterCopyWrite != nullptr)
         sys::native::testing::g_afterCopyWrite(path, done);
 }
@@ -413,6 +417,68 @@ int SyncSpares(const std::string& folder, const std::vector<sys::native::Spare>&
     return 0;
 }
 
+// ---- the file's identity --------------------------------------------------------------------
+
+// What tells one file from another on a device: its inode number, and its modification time.
+struct DeviceRule {
+    bool numbered = true;
+    bool timed = true; // false: fusefat, which gives a renamed file the rename's time
+};
+
+// Whether the FUSE file system on the device is fusefat, by the type the mount table gives it.
+bool IsFusefat(dev_t device) {
+    std::FILE* table = std::fopen("/proc/self/mountinfo", "re");
+    if (table == nullptr)
+        return false;
+    const std::string numbers = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    bool fusefat = false;
+    char line[4096];
+    while (!fusefat && std::fgets(line, sizeof(line), table) != nullptr) {
+        // "id parent major:minor root mount-point options ... - type source options"
+        char id[32];
+        char parent[32];
+        char where[64];
+        if (std::sscanf(line, "%31s %31s %63s", id, parent, where) != 3 || numbers != where)
+            continue;
+        const char* rest = std::strstr(line, " - ");
+        fusefat = rest != nullptr && std::strncmp(rest + 3, "fuse.fusefat ", 13) == 0;
+    }
+    std::fclose(table);
+    return fusefat;
+}
+
+// File systems whose inode numbers are handed out as files are looked up, so that one file can
+// carry two numbers over its life: the kernel's FAT (vfat, msdos) and exFAT, and FUSE, whose
+// numbers are its daemon's (fusefat gives a name a new one once the kernel has forgotten it,
+// and the time of its last rename for its modification time).
+DeviceRule RuleOf(const struct statfs& system, dev_t device) {
+    constexpr long kMsdos = 0x4d44;
+    constexpr long kExfat = 0x2011BAB0;
+    const long type = static_cast<long>(system.f_type);
+    DeviceRule rule;
+    rule.numbered = type != kMsdos && type != kExfat && type != posix::kFuseMagic;
+    rule.timed = type != posix::kFuseMagic || !IsFusefat(device);
+    return rule;
+}
+
+// The rule of the file's device, worked out once for each device in turn: a run's files are
+// all on one.
+bool RuleFor(const char* path, dev_t device, DeviceRule& rule) {
+    static dev_t lastDevice = 0;
+    static DeviceRule lastRule;
+    static bool asked = false;
+    if (!asked || device != lastDevice) {
+        struct statfs system{};
+        if (statfs(path, &system) != 0)
+            return false;
+        asked = true;
+        lastDevice = device;
+        lastRule = RuleOf(system, device);
+    }
+    rule = lastRule;
+    return true;
+}
+
 } // namespace
 
 namespace sys {
@@ -464,12 +530,66 @@ long RenameNoReplace(const char* oldPath, const char* newPath) {
     }
     int error = RenameOnce(oldPath, newPath);
     if (error == EEXIST &&
-        (IsSameFile(oldPath, newPath) || IsCaseOnlyChangeOfOneEntry(oldPath, newPath)))
+        (NameOneFile(oldPath, newPath) || IsCaseOnlyChangeOfOneEntry(oldPath, newPath)))
         error = RenameThroughSpareName(oldPath, newPath);
     return error;
+}
+
+long RenameIdentified(RenameBatch::Memory&, const char* oldPath, const char* newPath,
+                      FileIdentity& identity, long& identityError) {
+    const long error = RenameNoReplace(oldPath, newPath);
+    // Taken from the file now under its new name: whatever the file system did to it on the
+    // way (fusefat gives it the rename's time) is in it.
+    if (error == 0)
+        identityError = GetFileIdentity(newPath, identity);
+    return error;
+}
+
+// Deliberate: the look and the rename are two steps here, since POSIX renames only by path: a
+// file swapped in between them is the one thing the check cannot see.
+RenameBackResult RenameBackIfSame(RenameBatch::Memory&, const char* path, const char* oldPath,
+                                  const FileIdentity& recorded, long& osError) {
+    FileIdentity now;
+    osError = GetFileIdentity(path, now);
+    if (osError != 0)
+        return RenameBackResult::refused;
+    if (!IsSameFile(recorded, now))
+        return RenameBackResult::replaced;
+    osError = RenameNoReplace(path, oldPath);
+    return osError == 0 ? RenameBackResult::renamed : RenameBackResult::refused;
 }
 
 void SetCopyError(long error) { errno = static_cast<int>(error); }
 
 } // namespace native
+
+// A batch keeps nothing here: the identity is one lstat a file, and the rule of its device is
+// remembered by GetFileIdentity itself.
+struct RenameBatch::Memory {};
+
+long GetFileIdentity(const char* path, FileIdentity& identity) {
+    struct stat info{};
+    if (path == nullptr || lstat(path, &info) != 0)
+        return path == nullptr ? EINVAL : errno;
+    identity.volume = static_cast<uint64_t>(info.st_dev);
+    identity.number = static_cast<uint64_t>(info.st_ino);
+    identity.size = static_cast<uint64_t>(info.st_size);
+    identity.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                        static_cast<int64_t>(info.st_mtim.tv_nsec);
+    DeviceRule rule;
+    if (!RuleFor(path, info.st_dev, rule))
+        rule = DeviceRule{false, true};
+    identity.numbered = rule.numbered;
+    identity.renamedAround = 0;
+    struct timespec now{};
+    if (!rule.timed && clock_gettime(CLOCK_REALTIME, &now) == 0)
+        identity.renamedAround =
+            static_cast<int64_t>(now.tv_sec) * 1000000000 + static_cast<int64_t>(now.tv_nsec);
+    return 0;
+}
+
+RenameBatch::RenameBatch() : m_memory(new Memory) {}
+
+RenameBatch::~RenameBatch() { delete m_memory; }
+
 } // namespace sys

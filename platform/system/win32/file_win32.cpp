@@ -118,59 +118,7 @@ void CFile::Close() {
         Throw(GetLastError(), m_path);
 }
 
-namespace {
-
-// Whether the volume keeps its files' numbers: FAT and exFAT make a file's index of the place
-// of its name in its folder, which a rename to a longer name moves. Asked once for each volume
-// in turn: a run's files are all on one.
-bool KeepsNumbers(HANDLE file, DWORD volume) {
-    static DWORD lastVolume = 0;
-    static bool lastKeeps = true;
-    static bool asked = false;
-    if (asked && volume == lastVolume)
-        return lastKeeps;
-    wchar_t system[MAX_PATH + 1] = {};
-    if (!::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, nullptr, system,
-                                         MAX_PATH + 1))
-        return false;
-    asked = true;
-    lastVolume = volume;
-    lastKeeps = ::lstrcmpiW(system, L"FAT") != 0 && ::lstrcmpiW(system, L"FAT32") != 0 &&
-                ::lstrcmpiW(system, L"exFAT") != 0;
-    return lastKeeps;
-}
-
-} // namespace
-
 namespace sys {
-
-long GetFileIdentity(const char* path, FileIdentity& identity) {
-    std::wstring wide;
-    if (!win32::WidenPath(path, wide))
-        return static_cast<long>(::GetLastError());
-    // No access to the bytes and every kind of sharing: a file that another program holds
-    // open, even with share mode 0, can still be told by its attributes.
-    HANDLE file = ::CreateFileW(
-        wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return static_cast<long>(::GetLastError());
-    BY_HANDLE_FILE_INFORMATION info{};
-    long error = 0;
-    if (!::GetFileInformationByHandle(file, &info)) {
-        error = static_cast<long>(::GetLastError());
-    } else {
-        identity.volume = info.dwVolumeSerialNumber;
-        identity.number = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-        identity.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-        identity.modified = static_cast<int64_t>(
-            (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-            info.ftLastWriteTime.dwLowDateTime);
-        identity.numbered = KeepsNumbers(file, info.dwVolumeSerialNumber);
-    }
-    ::CloseHandle(file);
-    return error;
-}
 
 bool IsNameTakenOrFileGone(long osError) {
     switch (static_cast<DWORD>(osError)) {

@@ -18,7 +18,7 @@ namespace backend {
 // are code page 932 whatever it is, converted at every crossing to Windows (win32.h). A copy of
 // one large file takes longer than the system waits for the window: it looks at the queue
 // between its pieces.
-void BeginProgram() { sys::native::g_whileCopying = &win32session::KeepAlive; }
+void BeginProgram() { sys::native::g_whileBusy = &win32session::KeepAlive; }
 
 } // namespace backend
 

@@ -68,7 +68,8 @@ private:
 // While a handler runs, looks at the queue at most every kKeepAliveInterval, so that the system
 // sees the window's thread alive; the sent messages waiting are handled, the posted ones stay.
 // Outside a handler the loop looks at it anyway. Called as the handler paints and sends, and
-// between the pieces of a long copy (sys::native::g_whileCopying).
+// between the pieces of a long copy and the waits for a file held for a moment
+// (sys::native::g_whileBusy).
 void KeepAlive() {
     constexpr DWORD kKeepAliveInterval = 100;
     static DWORD last = 0;
