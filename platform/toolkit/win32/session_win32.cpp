@@ -348,8 +348,24 @@ bool ChangesControl(UINT message) {
 // A message a control gets comes from outside unless it is the program's own (backend::Send) or
 // one the control sends itself while it handles another (a button's state as it is clicked):
 // another program's or thread's, or input.
-LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR, DWORD_PTR) {
+// Each control's own window procedure, which ControlProcedure passes its messages on to. Kept
+// here rather than in a window property, as comctl32's SetWindowSubclass keeps its chain: under
+// Wine every look at a property is a call to the wineserver, which then cost each message the
+// program sends a control (a run's four a file) more than a rename.
+std::vector<std::pair<HWND, WNDPROC>>& ControlProcedures() {
+    static std::vector<std::pair<HWND, WNDPROC>> procedures;
+    return procedures;
+}
+
+WNDPROC OwnProcedure(HWND control) {
+    for (const auto& [window, procedure] : ControlProcedures()) {
+        if (window == control)
+            return procedure;
+    }
+    return nullptr;
+}
+
+LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     using win32session::g_controlDepth;
     const bool fromOutside = win32session::g_programSends == 0 && g_controlDepth == 0;
     if (message == BM_CLICK && !dialog::TakesClicks())
@@ -370,18 +386,33 @@ LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam, LPA
             }
         }
     }
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(control, ControlProcedure, 1);
+    const WNDPROC own = OwnProcedure(control);
+    if (own == nullptr)
+        return DefWindowProcW(control, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // The control goes: its own procedure takes its last message, and it is forgotten.
+        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+        auto& procedures = ControlProcedures();
+        procedures.erase(std::remove_if(procedures.begin(), procedures.end(),
+                                        [&](const auto& entry) { return entry.first == control; }),
+                         procedures.end());
+    }
     ++g_controlDepth;
-    const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+    const LRESULT result = CallWindowProcW(own, control, message, wParam, lParam);
     --g_controlDepth;
     return result;
 }
 
 void WatchControls(HWND dialog) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT))
-        SetWindowSubclass(child, ControlProcedure, 1, 0);
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (OwnProcedure(child) != nullptr)
+            continue;
+        const auto own = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProcedure)));
+        if (own != nullptr)
+            ControlProcedures().emplace_back(child, own);
+    }
 }
 
 // The fonts given to the dialogs' controls in place of the template's (ShiftJisFont), each
