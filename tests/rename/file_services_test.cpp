@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -225,6 +226,42 @@ TEST(FileIdentity, WhichPartsTellAFile) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(sys::IsSameFile(c.recorded, c.now), c.same) << c.what;
+}
+
+// A batch of renames tells each file it renames as a look at that file under its new name
+// does, however much of the look it keeps from the folder's first file (the volume, whether it
+// keeps its numbers): in two folders in turn, with files of distinct sizes and times.
+TEST(RenameBatch, TellsEachRenamedFileAsALookAtItDoes) {
+    TempDir dir;
+    ASSERT_EQ(sys::_mkdir((dir / "sub").c_str()), 0);
+    const std::string sub = "sub" + kSep;
+    const std::vector<std::string> names = {"a.jpg", sub + "b.jpg", "c.jpg", sub + "d.jpg"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        dir.Write(names[i], std::string(10 + i, 'x'));
+        fs::last_write_time(dir / names[i],
+                            fs::file_time_type::clock::now() - std::chrono::hours(24 * (i + 1)));
+    }
+    sys::RenameBatch batch;
+    std::vector<sys::FileIdentity> told(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string renamed = dir / (names[i] + ".renamed");
+        long identityError = -1;
+        ASSERT_EQ(batch.Rename((dir / names[i]).c_str(), renamed.c_str(), told[i], identityError),
+                  0);
+        EXPECT_EQ(identityError, 0);
+        sys::FileIdentity looked;
+        ASSERT_EQ(sys::GetFileIdentity(renamed.c_str(), looked), 0);
+        EXPECT_EQ(told[i].volume, looked.volume);
+        EXPECT_EQ(told[i].number, looked.number);
+        EXPECT_EQ(told[i].size, looked.size);
+        EXPECT_EQ(told[i].size, 10 + i);
+        EXPECT_EQ(told[i].modified, looked.modified);
+        EXPECT_EQ(told[i].numbered, looked.numbered);
+        EXPECT_TRUE(sys::IsSameFile(told[i], looked));
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(sys::IsSameFile(told[j], told[i])) << names[j];
+    }
 }
 
 } // namespace
