@@ -382,6 +382,52 @@ E2E_FLOW(undo_stops_at_a_held_file_and_at_a_stranger) {
     EXPECT(session.WaitForExit(e2e::kWaitMs, &status) && status == 0, "exit status " << status);
 }
 
+// Another program moves a renamed file away and puts another file under its new name while the
+// undo's question is open, after the user chose the undo: the answer Yes leaves the stranger
+// alone, for the file is told at the moment it would be renamed back, not when the undo began.
+E2E_FLOW(undo_leaves_a_stranger_put_there_while_it_asks) {
+    const std::string folder = session.Folder();
+    const char* const names[] = {"a.jpg", "b.jpg", "c.jpg"};
+    for (const char* name : names)
+        e2e::MakeFile(folder + "\\" + name, std::string("photo ") + name);
+    session.Start();
+    e2e::Choose(e2e::OpenPicker(session), "\"a.jpg\" \"b.jpg\" \"c.jpg\"");
+    e2e::WaitForSelectedCount(session, "3");
+    e2e::RunRename(session, "trip", "3");
+
+    HWND question = ChooseUndo(session, Route::SystemMenu, true);
+    REQUIRE(question != nullptr, "the undo showed no question");
+    REQUIRE(MoveFileW(e2e::Wide(folder + "\\trip0001.jpg").c_str(),
+                      e2e::Wide(folder + "\\keep.jpg").c_str()),
+            "trip0001.jpg not moved away, error " << GetLastError());
+    e2e::MakeFile(folder + "\\trip0001.jpg", "a stranger");
+    Answer(session, question, IDYES);
+    HWND box = session.WaitForMessageBox(e2e::kWaitMs);
+    REQUIRE(box != nullptr, "the stranger did not stop the undo");
+    EXPECT(session.MessageBoxText(box) == UndoReplacedMessage("trip0001.jpg", 2),
+           "message " << e2e::Quote(session.MessageBoxText(box)));
+    Answer(session, box, IDOK);
+    const struct {
+        const char* name;
+        const char* content;
+    } after[] = {{"trip0000.jpg", "photo a.jpg"},
+                 {"trip0001.jpg", "a stranger"},
+                 {"keep.jpg", "photo b.jpg"},
+                 {"c.jpg", "photo c.jpg"}};
+    for (const auto& file : after) {
+        const std::string content = e2e::ReadWholeFile(folder + "\\" + file.name);
+        EXPECT(content == file.content, file.name << " holds " << e2e::Quote(content));
+    }
+    EXPECT(e2e::FolderEntries(folder).size() == 4,
+           "the folder holds " << e2e::FolderEntries(folder).size() << " entries, not 4");
+    EXPECT(session.Text(IDC_RENAMED_COUNT) == "2",
+           "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
+
+    session.Post(session.Dialog(), WM_CLOSE);
+    DWORD status = 0;
+    EXPECT(session.WaitForExit(e2e::kWaitMs, &status) && status == 0, "exit status " << status);
+}
+
 namespace {
 
 // Short, so that 10,000 of them, each quoted, fit the picker's name box.
