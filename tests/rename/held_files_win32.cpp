@@ -135,9 +135,8 @@ std::vector<Operation> Operations() {
              sys::RenameBatch batch;
              sys::FileIdentity identity;
              long identityError = 0;
-             const long error =
-                 batch.Rename((dir / "a.jpg").c_str(), (dir / "trip0000.jpg").c_str(), identity,
-                              identityError);
+             const long error = batch.Rename(
+                 (dir / "a.jpg").c_str(), (dir / "trip0000.jpg").c_str(), identity, identityError);
              EXPECT_EQ(identityError, 0);
              return error;
          },
@@ -243,9 +242,9 @@ TEST(Win32HeldFile, OnlyAHoldersRefusalsAreTriedAgainAndNoneReplaces) {
         sys::RenameBatch batch;
         sys::FileIdentity identity;
         long identityError = 0;
-        EXPECT_EQ(batch.Rename((dir / c.from).c_str(), (dir / c.to).c_str(), identity,
-                               identityError),
-                  c.error);
+        EXPECT_EQ(
+            batch.Rename((dir / c.from).c_str(), (dir / c.to).c_str(), identity, identityError),
+            c.error);
         EXPECT_TRUE(waits.lengths.empty());
         EXPECT_EQ(dir.Files(), c.after);
     }
@@ -314,9 +313,10 @@ TEST(Win32HeldFile, AHeldSpareTakesItsNameAndAttributesOnceLetGo) {
             EXPECT_EQ(error, 0);
             EXPECT_EQ(waits.lengths.size(), 3u);
             EXPECT_EQ(testsupport::ReadFile(destination), "photo a");
-            EXPECT_EQ(::GetFileAttributesA(destination.c_str()) &
-                          (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN),
-                      static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+            EXPECT_EQ(
+                ::GetFileAttributesA(destination.c_str()) &
+                    (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN),
+                static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
             EXPECT_FALSE(testsupport::Exists(spare));
         } else {
             EXPECT_EQ(error, static_cast<long>(ERROR_SHARING_VIOLATION));
@@ -362,8 +362,7 @@ TEST(Win32RenameByPath, AVolumeThatTakesNoRenameThroughAHandleIsRenamedByPath) {
     for (size_t i = 0; i < names.size(); ++i) {
         long identityError = -1;
         const std::string renamed = dir / ("trip000" + std::to_string(i) + ".jpg");
-        EXPECT_EQ(run.Rename((dir / names[i]).c_str(), renamed.c_str(), recorded[i],
-                             identityError),
+        EXPECT_EQ(run.Rename((dir / names[i]).c_str(), renamed.c_str(), recorded[i], identityError),
                   0);
         EXPECT_EQ(identityError, 0);
         sys::FileIdentity looked;
@@ -379,15 +378,15 @@ TEST(Win32RenameByPath, AVolumeThatTakesNoRenameThroughAHandleIsRenamedByPath) {
     // that is not the recorded one.
     sys::RenameBatch undo;
     long error = -1;
-    EXPECT_EQ(undo.RenameBack((dir / "trip0002.jpg").c_str(), (dir / "c.jpg").c_str(),
-                              recorded[2], error),
+    EXPECT_EQ(undo.RenameBack((dir / "trip0002.jpg").c_str(), (dir / "c.jpg").c_str(), recorded[2],
+                              error),
               sys::RenameBackResult::renamed);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(undo.RenameBack((dir / "trip0001.jpg").c_str(), (dir / "a.jpg").c_str(),
-                              recorded[0], error),
+    EXPECT_EQ(undo.RenameBack((dir / "trip0001.jpg").c_str(), (dir / "a.jpg").c_str(), recorded[0],
+                              error),
               sys::RenameBackResult::replaced);
-    EXPECT_EQ(undo.RenameBack((dir / "trip0000.jpg").c_str(), (dir / "a.jpg").c_str(),
-                              recorded[0], error),
+    EXPECT_EQ(undo.RenameBack((dir / "trip0000.jpg").c_str(), (dir / "a.jpg").c_str(), recorded[0],
+                              error),
               sys::RenameBackResult::renamed);
     EXPECT_EQ(g_refusals, 2);
 
@@ -402,8 +401,7 @@ TEST(Win32RenameByPath, AVolumeThatTakesNoRenameThroughAHandleIsRenamedByPath) {
     // A name taken is refused by path as well.
     long identityError = 0;
     sys::FileIdentity identity;
-    EXPECT_EQ(run.Rename((dir / "a.jpg").c_str(), (dir / "c.jpg").c_str(), identity,
-                         identityError),
+    EXPECT_EQ(run.Rename((dir / "a.jpg").c_str(), (dir / "c.jpg").c_str(), identity, identityError),
               static_cast<long>(ERROR_ALREADY_EXISTS));
 
     sys::native::testing::g_refuseRenameThroughHandle = nullptr;
@@ -437,14 +435,15 @@ TEST(Win32OneHandle, TheUndoRenamesTheFileItLookedAtAndNoOther) {
     static const TempDir* folder = nullptr;
     folder = &dir;
     sys::native::testing::g_beforeNaming = [](const char*) {
-        ASSERT_TRUE(::MoveFileA((*folder / "trip0001.jpg").c_str(), (*folder / "keep.jpg").c_str()));
+        ASSERT_TRUE(
+            ::MoveFileA((*folder / "trip0001.jpg").c_str(), (*folder / "keep.jpg").c_str()));
         folder->Write("trip0001.jpg", "a stranger");
     };
     sys::RenameBatch undo;
     long error = -1;
-    EXPECT_EQ(undo.RenameBack((dir / "trip0001.jpg").c_str(), (dir / "b.jpg").c_str(), recorded,
-                              error),
-              sys::RenameBackResult::renamed);
+    EXPECT_EQ(
+        undo.RenameBack((dir / "trip0001.jpg").c_str(), (dir / "b.jpg").c_str(), recorded, error),
+        sys::RenameBackResult::renamed);
     sys::native::testing::g_beforeNaming = nullptr;
     EXPECT_EQ(dir.Files(), (Files{{"b.jpg", "photo b"}, {"trip0001.jpg", "a stranger"}}));
 }
