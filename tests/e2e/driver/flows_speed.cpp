@@ -1,14 +1,19 @@
-// What a whole "Start Change" costs a user of the real program, next to the bare system calls
-// it cannot avoid, measured in one Wine session.
+// What a whole "Start Change", and its undo, cost a user of the real program, next to the bare
+// system calls they cannot avoid, measured in one Wine session.
 #include "files.h"
 #include "harness.h"
 #include "picker.h"
 
 #include "resource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -41,41 +46,139 @@ void MakeFiles(const std::string& folder, int count) {
     }
 }
 
-// A twin of the run's folder, as large, with the same names: the bare MoveFileW loop over it
-// does the run's renames and nothing else. Seconds, or a negative value when a rename failed.
-double TimeBareMoveLoop(const std::string& twin, int count) {
-    e2e::MakeFolder(twin);
-    MakeFiles(twin, count);
+// A bare rename of one file: true when it was renamed.
+using BareRename = bool (*)(const std::wstring& from, const std::wstring& to);
+
+bool MoveByPath(const std::wstring& from, const std::wstring& to) {
+    return MoveFileW(from.c_str(), to.c_str()) != FALSE;
+}
+
+// Open, GetFileInformationByHandle, SetFileInformationByHandle(FileRenameInfo) without
+// replacing, close: a rename through one handle that reads the file's identity as the system
+// offers it.
+bool MoveThroughHandle(const std::wstring& from, const std::wstring& to) {
+    HANDLE file =
+        CreateFileW(from.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION identity{};
+    bool renamed = GetFileInformationByHandle(file, &identity) != FALSE;
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
+    renamed = renamed && SetFileInformationByHandle(file, FileRenameInfo, info,
+                                                    static_cast<DWORD>(buffer.size())) != FALSE;
+    CloseHandle(file);
+    return renamed;
+}
+
+// The twin's files renamed as the run names them, or back as the undo does (last first), each
+// by `rename`. Seconds, or a negative value when a rename failed.
+double TimeBareLoop(const std::string& twin, int count, bool back, BareRename rename) {
     const std::wstring folder = e2e::Wide(twin) + L"\\";
     const double start = Now();
-    for (int i = 0; i < count; ++i) {
-        const std::wstring from = folder + e2e::Wide(PickedName(i));
-        const std::wstring to = folder + e2e::Wide(NewName(i));
-        if (!MoveFileW(from.c_str(), to.c_str()))
+    for (int k = 0; k < count; ++k) {
+        const int i = back ? count - 1 - k : k;
+        const std::wstring picked = folder + e2e::Wide(PickedName(i));
+        const std::wstring renamed = folder + e2e::Wide(NewName(i));
+        if (!(back ? rename(renamed, picked) : rename(picked, renamed)))
             return -1;
     }
     return Now() - start;
 }
 
+// Start Change, timed from the click to the handler's end: sent, so that the answer comes once
+// the handler has returned.
+double TimeRun(e2e::Session& session, int count, DWORD waitMs) {
+    const double clicked = Now();
+    DWORD_PTR ignored = 0;
+    const bool answered = SendMessageTimeoutW(session.Item(IDC_START_CHANGE), BM_CLICK, 0, 0,
+                                              SMTO_NORMAL, waitMs, &ignored) != 0;
+    const double run = Now() - clicked;
+    REQUIRE(answered, "Start Change did not return");
+    REQUIRE(session.Text(IDC_RENAMED_COUNT) == std::to_string(count),
+            "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
+    return run;
+}
+
+// The undo, timed from the end of its question, answered Yes, to the handler's end: the command
+// is sent (so that the answer comes once the handler has returned), and the question answered
+// from another thread.
+double TimeUndo(e2e::Session& session, const std::string& folder, int count, DWORD waitMs) {
+    double answered = 0;
+    std::thread answer([&] {
+        HWND question = session.WaitForMessageBox(e2e::kWaitMs);
+        if (question == nullptr)
+            return;
+        // The undo goes on once the box is gone: Wine takes its time to end a box clicked
+        // from outside, which is no part of the undo.
+        PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
+        while (IsWindow(question))
+            Sleep(1);
+        answered = Now();
+    });
+    DWORD_PTR ignored = 0;
+    const bool returned = SendMessageTimeoutW(session.Dialog(), WM_SYSCOMMAND, IDM_UNDO, 0,
+                                              SMTO_NORMAL, waitMs, &ignored) != 0;
+    const double end = Now();
+    answer.join();
+    REQUIRE(returned && answered > 0, "the undo did not return, or asked nothing");
+    REQUIRE(session.ListCount(IDC_RENAMED_LIST) == 0,
+            "result list " << session.ListCount(IDC_RENAMED_LIST) << " after the undo");
+    REQUIRE(e2e::Exists(folder + "\\" + PickedName(count - 1)), "the undo did not finish");
+    return end - answered;
+}
+
+struct Series {
+    const char* what;
+    std::vector<double> seconds;
+    double Median() const {
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+    std::string Line() const {
+        char line[160];
+        std::snprintf(line, sizeof(line), "%-34s min %.3f s, median %.3f s, max %.3f s", what,
+                      *std::min_element(seconds.begin(), seconds.end()), Median(),
+                      *std::max_element(seconds.begin(), seconds.end()));
+        return line;
+    }
+};
+
 } // namespace
 
-// A measurement, not a ctest test: N files picked through the real picker, then Start Change
-// timed from the click to its end; a bare MoveFileW loop over a twin folder of N files is
-// timed in the same session before and after. Run it by hand, in one line:
-//   ORVANE_E2E_FILES=1000 tests/e2e/run_e2e.sh BUILD/wineprefix BUILD/tests/e2e/driver.exe
-//       measure_start_change BUILD/orvane.exe /tmp/orvane-speed
+// A measurement, not a ctest test: N files picked once through the real picker, then R rounds
+// of Start Change and its undo, timed as above, alternating with bare loops over a twin folder
+// of N files with the same names: MoveFileW over each file, and open, identity, rename through
+// the handle, close; forward as the run renames, back (last first) as the undo does. The
+// order of the program and the bare loops alternates from round to round. Run it by hand, in
+// one line, on cores that nothing else uses:
+//   ORVANE_E2E_FILES=1000 ORVANE_E2E_ROUNDS=5 taskset -c 10-13 tests/e2e/run_e2e.sh
+//       BUILD/wineprefix BUILD/tests/e2e/driver.exe measure_start_change BUILD/orvane.exe
+//       /tmp/orvane-speed
 // N is at most 10,000: the numbered names of four digits repeat past it.
 E2E_TOOL(measure_start_change) {
     const char* countText = std::getenv("ORVANE_E2E_FILES");
     const int count = countText != nullptr ? std::atoi(countText) : 1000;
     REQUIRE(count > 0 && count <= 10000, "ORVANE_E2E_FILES " << count);
-    // The run's folder and its twins sit side by side, each holding N files and nothing else.
+    const char* roundsText = std::getenv("ORVANE_E2E_ROUNDS");
+    const int rounds = roundsText != nullptr ? std::atoi(roundsText) : 5;
+    REQUIRE(rounds > 0, "ORVANE_E2E_ROUNDS " << rounds);
+    // The run's folder and its twin sit side by side, each holding N files and nothing else.
     const std::string folder = session.Folder() + "\\run";
+    const std::string twin = session.Folder() + "\\twin";
     e2e::MakeFolder(folder);
     MakeFiles(folder, count);
-
-    const double before = TimeBareMoveLoop(session.Folder() + "\\twin-before", count);
-    REQUIRE(before > 0, "the bare loop before the run failed, error " << GetLastError());
+    e2e::MakeFolder(twin);
+    MakeFiles(twin, count);
 
     constexpr DWORD kLongWaitMs = 3600000;
     session.Start();
@@ -87,26 +190,46 @@ E2E_TOOL(measure_start_change) {
     e2e::WaitForSelectedCount(session, std::to_string(count), kLongWaitMs);
     session.SetText(IDC_HEADER, "trip");
 
-    // Sent, so that the answer comes once the handler has returned: the run's end.
-    const double clicked = Now();
-    DWORD_PTR ignored = 0;
-    const bool answered = SendMessageTimeoutW(session.Item(IDC_START_CHANGE), BM_CLICK, 0, 0,
-                                              SMTO_NORMAL, kLongWaitMs, &ignored) != 0;
-    const double run = Now() - clicked;
-    REQUIRE(answered, "Start Change did not return");
-    EXPECT(session.Text(IDC_RENAMED_COUNT) == std::to_string(count),
-           "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
-    EXPECT(e2e::ReadWholeFile(folder + "\\" + NewName(count - 1)).find("photo") == 0,
-           "the last file was not renamed");
+    Series run{"Start Change", {}};
+    Series undo{"its undo", {}};
+    Series moved{"bare MoveFileW", {}};
+    Series movedBack{"bare MoveFileW back", {}};
+    Series handled{"bare open, identity, rename, close", {}};
+    Series handledBack{"the same back", {}};
+    for (int round = 0; round < rounds; ++round) {
+        auto program = [&] {
+            run.seconds.push_back(TimeRun(session, count, kLongWaitMs));
+            undo.seconds.push_back(TimeUndo(session, folder, count, kLongWaitMs));
+        };
+        auto bare = [&] {
+            for (auto [series, back, rename] :
+                 {std::make_tuple(&moved, false, &MoveByPath),
+                  std::make_tuple(&movedBack, true, &MoveByPath),
+                  std::make_tuple(&handled, false, &MoveThroughHandle),
+                  std::make_tuple(&handledBack, true, &MoveThroughHandle)}) {
+                const double seconds = TimeBareLoop(twin, count, back, rename);
+                REQUIRE(seconds > 0, series->what << " failed, error " << GetLastError());
+                series->seconds.push_back(seconds);
+            }
+        };
+        if (round % 2 == 0) {
+            program();
+            bare();
+        } else {
+            bare();
+            program();
+        }
+    }
 
-    const double after = TimeBareMoveLoop(session.Folder() + "\\twin-after", count);
-    REQUIRE(after > 0, "the bare loop after the run failed, error " << GetLastError());
-
-    char line[256];
+    e2e::Note(std::to_string(count) + " files, " + std::to_string(rounds) + " rounds:");
+    for (const Series* series : {&run, &undo, &moved, &movedBack, &handled, &handledBack})
+        e2e::Note("  " + series->Line());
+    char line[200];
     std::snprintf(line, sizeof(line),
-                  "%d files: Start Change %.3f s; bare MoveFileW loop %.3f s before, %.3f s "
-                  "after; ratio %.2f (to the mean of the two loops)",
-                  count, run, before, after, run / ((before + after) / 2));
+                  "  medians: Start Change %.2f times bare MoveFileW, %.2f times the handle loop; "
+                  "its undo %.2f and %.2f times the same back",
+                  run.Median() / moved.Median(), run.Median() / handled.Median(),
+                  undo.Median() / movedBack.Median(), undo.Median() / handledBack.Median());
     e2e::Note(line);
     session.Post(session.Dialog(), WM_CLOSE);
 }
