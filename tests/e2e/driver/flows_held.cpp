@@ -66,8 +66,8 @@ E2E_FLOW(rename_waits_for_a_file_held_for_a_moment) {
     EXPECT(e2e::Exists(session.Folder() + "\\c.jpg"), "c.jpg was renamed while held");
     CloseHandle(holder);
 
-    const bool done = e2e::WaitUntil([&] { return session.Text(IDC_RENAMED_COUNT) == "3"; },
-                                     e2e::kWaitMs);
+    const bool done =
+        e2e::WaitUntil([&] { return session.Text(IDC_RENAMED_COUNT) == "3"; }, e2e::kWaitMs);
     EXPECT(done, "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
     HWND box = session.WaitForMessageBox(1000);
     EXPECT(box == nullptr, "a message: " << e2e::Quote(session.MessageBoxText(box)));
@@ -99,7 +99,8 @@ E2E_FLOW(rename_stops_at_a_file_held_for_long) {
            "message " << e2e::Quote(session.MessageBoxText(box)));
     // Not at once: the held file was tried again for about a second (far less than that is
     // left even when this thread saw the run reach it late).
-    EXPECT(stopped - reached >= 300, "stopped " << stopped - reached << " ms after it reached c.jpg");
+    EXPECT(stopped - reached >= 300,
+           "stopped " << stopped - reached << " ms after it reached c.jpg");
     session.DismissMessageBox(box);
     const bool closed = e2e::WaitUntil([&] { return !IsWindow(box); }, e2e::kWaitMs);
     EXPECT(closed, "the message stays");
