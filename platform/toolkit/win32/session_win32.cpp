@@ -336,22 +336,10 @@ bool ChangesControl(UINT message) {
     }
 }
 
-// Every control of the dialog goes through here first.
-// Deliberate: while a handler works, a change that another thread or program sends to a control
-// (a text set, an entry added to or taken from a list, a mark set, keys) is refused: the run
-// reads the selection list entry by entry as it goes, and an entry slipped in would rename a
-// file the user never chose. Questions (texts, entries, counts) are answered, and clicks come
-// through as commands, which wait for the handler. A context menu, which would run a loop of
-// its own inside the handler, does not open then. A click under the handler's box or the
-// picker is lost before the control acts on it, so that a check box keeps the mark its flag
-// has.
-// A message a control gets comes from outside unless it is the program's own (backend::Send) or
-// one the control sends itself while it handles another (a button's state as it is clicked):
-// another program's or thread's, or input.
 // Each control's own window procedure, which ControlProcedure passes its messages on to. Kept
 // here rather than in a window property, as comctl32's SetWindowSubclass keeps its chain: under
-// Wine every look at a property is a call to the wineserver, which then cost each message the
-// program sends a control (a run's four a file) more than a rename.
+// Wine every look at a property is a call to the wineserver, and made each message the program
+// sends a control (four a file in a run) cost more than the file's rename.
 std::vector<std::pair<HWND, WNDPROC>>& ControlProcedures() {
     static std::vector<std::pair<HWND, WNDPROC>> procedures;
     return procedures;
@@ -365,6 +353,18 @@ WNDPROC OwnProcedure(HWND control) {
     return nullptr;
 }
 
+// Every control of the dialog goes through here first.
+// Deliberate: while a handler works, a change that another thread or program sends to a control
+// (a text set, an entry added to or taken from a list, a mark set, keys) is refused: the run
+// reads the selection list entry by entry as it goes, and an entry slipped in would rename a
+// file the user never chose. Questions (texts, entries, counts) are answered, and clicks come
+// through as commands, which wait for the handler. A context menu, which would run a loop of
+// its own inside the handler, does not open then. A click under the handler's box or the
+// picker is lost before the control acts on it, so that a check box keeps the mark its flag
+// has.
+// A message a control gets comes from outside unless it is the program's own (backend::Send) or
+// one the control sends itself while it handles another (a button's state as it is clicked):
+// another program's or thread's, or input.
 LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     using win32session::g_controlDepth;
     const bool fromOutside = win32session::g_programSends == 0 && g_controlDepth == 0;
