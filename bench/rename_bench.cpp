@@ -8,9 +8,9 @@
 // source, fstat it, open the new file with O_EXCL and the source's mode, copy_file_range until
 // the source's size is copied, futimens, close both; fchmod only where the umask took bits
 // away). The two alternate, the one that goes first alternating too, for several repetitions;
-// the ratio of the medians is printed. A copy run also gets two reference lines: the bare loop
-// that copies the bytes alone (open, copy_file_range to the end, close), and `cp -p` over the
-// same files into an empty folder, timed as a whole process.
+// the ratio of the medians is printed, and the fastest and slowest of each. A copy run also gets
+// two reference lines: the bare loop that copies the bytes alone (open, copy_file_range to the end,
+// close), and `cp -p` over the same files into an empty folder, timed as a whole process.
 //
 // Numbered names have four digits, so a numbered run over more than 10,000 entries meets a
 // name it gave already at entry 10,000 and stops there; its bare loop does the same work (the
@@ -381,6 +381,20 @@ Timing TimeCpPreserving(int n) {
     return timing;
 }
 
+double Least(const std::vector<Timing>& timings) {
+    double least = timings.front().wall;
+    for (const Timing& timing : timings)
+        least = std::min(least, timing.wall);
+    return least;
+}
+
+double Most(const std::vector<Timing>& timings) {
+    double most = timings.front().wall;
+    for (const Timing& timing : timings)
+        most = std::max(most, timing.wall);
+    return most;
+}
+
 double Median(const std::vector<Timing>& timings, double Timing::* part) {
     std::vector<double> values;
     for (const Timing& timing : timings)
@@ -490,6 +504,10 @@ int main(int argc, char** argv) {
                         NameOf(mode), n, done, run * 1e3, bare * 1e3, run / bare, run * 1e6 / done,
                         Median(runs, &Timing::user) * 1e3, Median(bares, &Timing::user) * 1e3,
                         Median(runs, &Timing::system) * 1e3, Median(bares, &Timing::system) * 1e3);
+            if (only == nullptr)
+                std::printf("%-24s %7d %7d  run min %.1f max %.1f ms, bare min %.1f max %.1f ms\n",
+                            "  spread", n, done, Least(runs) * 1e3, Most(runs) * 1e3,
+                            Least(bares) * 1e3, Most(bares) * 1e3);
             if (mode != Mode::Copy && only == nullptr) {
                 // Reference line: the same run's median against a bare loop that also reads
                 // each file's identity, as the run and the undo must.
