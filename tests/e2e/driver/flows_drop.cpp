@@ -10,6 +10,7 @@
 
 #include "resource.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
