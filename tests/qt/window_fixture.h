@@ -227,8 +227,9 @@ inline std::function<bool(QWidget*)> FillPicker(const std::string& typed, Picker
             return true;
         if (filter >= 0 && filter < picker->nameFilters().size())
             picker->selectNameFilter(picker->nameFilters()[filter]);
+        // Up to a minute, as for Open below: the folder is read in the background.
         if (listed != nullptr &&
-            !QTest::qWaitFor([&] { return ListedNames(picker).contains(listed); }, 5000))
+            !QTest::qWaitFor([&] { return ListedNames(picker).contains(listed); }, 60000))
             ADD_FAILURE() << "the file dialog did not list " << listed;
         if (entry == Entry::Accessibility) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(name);
