@@ -1,5 +1,6 @@
 // The dialog templates as data, for toolkit backends that build dialogs themselves (the
-// model, and the Qt view that shows the model's controls).
+// model, and the Qt view that shows the model's controls), and for the Win32 backend, which
+// gives each icon control its icon at the screen's size.
 // The table is generated at build time from res/orvane.rc, so the Windows resource stays the
 // one source of truth for every control's identifier, class, text, style and place.
 #pragma once

@@ -126,6 +126,7 @@ intptr_t CFileDialog::DoModal() {
     request.title = m_ofn.lpstrTitle;
     request.initialFolder = m_ofn.lpstrInitialDir;
     request.defaultExtension = m_ofn.lpstrDefExt;
+    request.selectionBytes = size;
     request.filterText = m_ofn.lpstrFilter;
     request.fileTypes = filedialog::SplitFilter(m_ofn.lpstrFilter);
     const uint32_t index = m_ofn.nFilterIndex;

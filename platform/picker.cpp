@@ -103,6 +103,8 @@ size_t NameBoxCharacters(const std::vector<size_t>& nameCharacters) {
     return nameCharacters.empty() ? 0 : written + nameCharacters.size() - 1;
 }
 
+size_t NameBoxRoom(size_t bufferBytes) { return 2 * bufferBytes; }
+
 bool FillsNameBox(size_t characters, size_t limit) {
     return limit != 0 && characters != 0 && characters + 2 >= limit;
 }

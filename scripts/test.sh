@@ -20,7 +20,17 @@ scripts/include-layers.sh
 cmake --workflow --preset linux-debug
 cmake --workflow --preset linux-release
 cmake --workflow --preset linux-qt
-cmake --workflow --preset windows
+# ORVANE_TEST_EXCLUDE (a ctest regular expression) leaves those Windows tests out, for a Wine
+# that cannot run them as written (.ci/run says which, and why); they are named as left out.
+if [ -n "${ORVANE_TEST_EXCLUDE:-}" ]; then
+    cmake --preset windows
+    cmake --build --preset windows
+    echo "Left out of the Windows tests here: those matching '$ORVANE_TEST_EXCLUDE':"
+    ctest --preset windows -N -R "$ORVANE_TEST_EXCLUDE" | grep 'Test *#' || true
+    ctest --preset windows -E "$ORVANE_TEST_EXCLUDE"
+else
+    cmake --workflow --preset windows
+fi
 # The backend table in docs/CONTRIBUTING.md says what each toolkit library defines: checked
 # against the three libraries just built, so that it cannot drift from them.
 scripts/backend-table.sh --check

@@ -10,7 +10,9 @@
 //   back (notReturned), never dropped unseen;
 // - a typed name of an existing file chosen whatever the type in force shows;
 // - with a limited file-name box, the last file whose name reaches the limit left out
-//   (cutByNameBox); no selection buffer written.
+//   (cutByNameBox); a box the picker sizes itself holds filedialog::NameBoxRoom characters;
+// - the choice made in its list taken whole, however long its text in the file-name box;
+// - no selection buffer written.
 // Below the contract: the rules of filter texts, paths and the file-name box that the shared
 // picker code and the backends' pickers both follow (namespace filedialog, platform/picker.cpp).
 #pragma once
@@ -39,6 +41,9 @@ struct PickerRequest {
     CString initialFolder; // empty: the system chooses
     CString fileName;      // the proposed file name, usually empty
     CString defaultExtension;
+    // The size of the selection buffer the choice goes into, in bytes (0: not known); a
+    // picker with a file-name box of its own making gives it the room NameBoxRoom says.
+    size_t selectionBytes = 0;
     CString filterText; // as the record held it, before the split
     std::vector<PickerFileType> fileTypes;
     int fileTypeIndex = 0; // the type in force when the picker opens, from 0
@@ -99,6 +104,14 @@ CString JoinFolderAndName(const CString& folder, const CString& name);
 // alone as it is, several quoted with one space between ("a.jpg" "b.jpg" ...). `nameCharacters`
 // are the names' lengths in the box's characters.
 size_t NameBoxCharacters(const std::vector<size_t>& nameCharacters);
+
+// The characters a file-name box that the picker sizes itself keeps, for a selection buffer of
+// `bufferBytes`: twice as many, which holds whole every list of names that the buffer can hold,
+// written as the box holds them, so that only the buffer's rule leaves a name of such a list
+// out. A name takes at least two bytes in the buffer (a byte and its zero), and in the box at
+// most two characters more than it takes bytes there (its quotes and a space for its zero; a
+// character is at least one byte).
+size_t NameBoxRoom(size_t bufferBytes);
 
 // True when a file-name box keeping at most `limit` characters (0: no limit) may have cut a
 // text of `characters`: it reaches the limit, or comes within the two characters (a space and

@@ -75,11 +75,16 @@ TEST(SelectionBuffer, HoldsTheChoiceInTheSystemsFormatWithTheOverflowRule) {
     }
 }
 
-// The picker's items are split once, at each one's own name: a path that does not end in it
-// is left out and counted, and files of several folders are no choice at all.
 // The names as the box holds them: "a" "b" ..., quoted with one space between (one name
-// alone is not quoted), within two characters of the limit fill it.
+// alone is not quoted), within two characters of the limit fill it. A box that the picker
+// sizes for the selection buffer holds whole every list of names the buffer can hold, so a
+// choice of thousands of short names is never cut there; a box of 32,767 characters (Qt's
+// own) cut them.
 TEST(NameBox, NamesThatReachTheLimitFillIt) {
+    const size_t room = filedialog::NameBoxRoom(CMultiFileDialog::kFileBufferSize);
+    // The most names the buffer holds: one byte each, with its zero, after the root folder "/"
+    // and its zero, and the closing zero.
+    const size_t mostNames = (CMultiFileDialog::kFileBufferSize - 3) / 2;
     struct Case {
         const char* what;
         std::vector<size_t> lengths;
@@ -103,6 +108,15 @@ TEST(NameBox, NamesThatReachTheLimitFillIt) {
          }(),
          30000, true},
         {"2,400 names of 10 characters: 31,199", std::vector<size_t>(2400, 10), 30000, true},
+        {"3,000 names of 10 characters: 38,999 in a box of 32,767", std::vector<size_t>(3000, 10),
+         32767, true},
+        {"3,000 names of 10 characters in the buffer's box", std::vector<size_t>(3000, 10), room,
+         false},
+        {"5,000 names of 9 characters: 59,999", std::vector<size_t>(5000, 9), room, false},
+        {"a pasted text of 38,999 characters", {38999}, room, false},
+        {"as many one-byte names as the buffer holds", std::vector<size_t>(mostNames, 1), room,
+         false},
+        {"a text two short of the buffer's box", {room - 2}, room, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(filedialog::FillsNameBox(filedialog::NameBoxCharacters(c.lengths), c.limit),
@@ -110,6 +124,8 @@ TEST(NameBox, NamesThatReachTheLimitFillIt) {
             << c.what;
 }
 
+// The picker's items are split once, at each one's own name: a path that does not end in it
+// is left out and counted, and files of several folders are no choice at all.
 TEST(FileDialog, PathsAreCheckedAgainstTheItemsOwnNames) {
     model::Reset();
     const std::string folder = PhotoFolder();

@@ -190,9 +190,10 @@ inline QStringList ListedNames(QFileDialog* picker) {
     return names;
 }
 
-// How the names reach the file-name box: pasted with the keyboard, or written whole by
-// assistive technology (AT-SPI sets an edit's text without keys).
-enum class Entry { Keys, Accessibility };
+// How the names reach the file-name box: pasted with the keyboard, written whole by assistive
+// technology (AT-SPI sets an edit's text without keys), or set by a program (QLineEdit's
+// setText, which is not held up by the paste's per-character bookkeeping).
+enum class Entry { Keys, Accessibility, Program };
 
 // The picker's file-name box and its buttons. False, with a failure and the picker rejected,
 // when Qt's file dialog has none.
@@ -226,8 +227,9 @@ inline std::function<bool(QWidget*)> FillPicker(const std::string& typed, Picker
             return true;
         if (filter >= 0 && filter < picker->nameFilters().size())
             picker->selectNameFilter(picker->nameFilters()[filter]);
+        // Up to a minute, as for Open below: the folder is read in the background.
         if (listed != nullptr &&
-            !QTest::qWaitFor([&] { return ListedNames(picker).contains(listed); }, 5000))
+            !QTest::qWaitFor([&] { return ListedNames(picker).contains(listed); }, 60000))
             ADD_FAILURE() << "the file dialog did not list " << listed;
         if (entry == Entry::Accessibility) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(name);
@@ -238,6 +240,8 @@ inline std::function<bool(QWidget*)> FillPicker(const std::string& typed, Picker
             }
             accessible->editableTextInterface()->replaceText(
                 0, static_cast<int>(name->text().size()), QString::fromUtf8(typed.c_str()));
+        } else if (entry == Entry::Program) {
+            name->setText(QString::fromUtf8(typed.c_str()));
         } else {
             // Pasted in one piece, as the box's completion list would take keys typed one by one.
             QApplication::clipboard()->setText(QString::fromUtf8(typed.c_str()));

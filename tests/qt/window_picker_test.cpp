@@ -2,6 +2,9 @@
 // sets in it, and what the choice renames.
 #include "window_fixture.h"
 
+#include "dialog/multi_file_dialog.h"
+#include "platform/toolkit/picker.h"
+
 namespace qtwindow {
 namespace {
 
@@ -128,6 +131,14 @@ TEST_F(Window, TypedNamesAreChosenWhateverTheTypeInForceShows) {
     const std::string leftOut =
         std::string("選択されたファイルのうち 1 個は、一覧に加えませんでした。\n") +
         testsupport::kBrowseNotReturnedReason + ": 1 個";
+    const std::string cutLeftOut =
+        std::string("選択されたファイルのうち 1 個は、一覧に加えませんでした。\n") +
+        testsupport::kNameBoxCutReason + ": 1 個";
+    // A text longer than the name box keeps, with spaces between its two names, cut after
+    // `"README` of `"README.jpg"`: the cut name is a file the user did not name. A program sets
+    // it: Qt's paste of a text so long takes half a minute, a character at a time.
+    const size_t room = filedialog::NameBoxRoom(CMultiFileDialog::kFileBufferSize);
+    const std::string fillsTheBox = "\"a.jpg\"" + std::string(room - 7 - 7, ' ') + "\"README.jpg\"";
     const struct {
         const char* what;
         std::string typed;
@@ -156,6 +167,13 @@ TEST_F(Window, TypedNamesAreChosenWhateverTheTypeInForceShows) {
          false,
          {"a.jpg", "b.jpg"},
          leftOut},
+        {"a text that fills the box, its last name cut",
+         fillsTheBox,
+         -1,
+         true,
+         {"a.jpg"},
+         cutLeftOut,
+         Entry::Program},
         // Qt's dialog closes on a typed mix with a name of no file and hands back the others.
         {"a typed mix with a name of no file",
          "\"a.jpg\" \"ghost.jpg\"",
@@ -240,6 +258,118 @@ TEST_F(Window, TypedNamesAreChosenWhateverTheTypeInForceShows) {
         for (size_t i = 0; i < c.listed.size(); ++i) {
             expected.erase(c.listed[i]);
             expected["x000" + std::to_string(i) + ".dat"] = "contents of " + c.listed[i];
+        }
+        EXPECT_EQ(folder.Files(), expected);
+    }
+}
+
+// Every file chosen in the dialog's list is taken, however long the text Qt writes for the
+// choice into its name box (the names quoted, a space between): all of them selected with
+// Ctrl+A, or the same names pasted into the box. Each folder holds, hidden by the type in
+// force, a file named as a name cut at the box's former limit of 32,767 characters would read
+// (`"f02520` of `"f02520.jpg"`); a choice read from the cut text lost the names after it and
+// took that file, which nobody picked.
+TEST_F(Window, EveryNameChosenInTheListIsTakenHoweverLongItsText) {
+    enum class How { SelectAll, Paste };
+    const struct {
+        const char* what;
+        int count;
+        // The names: "f", their number in this many digits, this many "x", ".jpg".
+        int digits;
+        int padding;
+        std::string lookAlike;
+        How how;
+    } cases[] = {
+        {"3,000 names of 10 characters, all selected", 3000, 5, 0, "f02520", How::SelectAll},
+        {"5,000 names of 9 characters, all selected", 5000, 4, 0, "f2730.", How::SelectAll},
+        // Few long names: Qt's dialog selects each pasted name in its list one by one, and
+        // thousands of them would take it minutes.
+        {"300 names of 120 characters, pasted", 300, 5, 110, "f00266" + std::string(42, 'x'),
+         How::Paste},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir folder;
+        std::vector<std::string> names;
+        std::string pasted;
+        for (int i = 0; i < c.count; ++i) {
+            char number[32];
+            std::snprintf(number, sizeof(number), "f%0*d", c.digits, i);
+            names.push_back(number + std::string(static_cast<size_t>(c.padding), 'x') + ".jpg");
+            const std::string& name = names.back();
+            folder.Write(name, std::string("photo ") + name);
+            pasted += std::string(pasted.empty() ? "" : " ") + "\"" + name + "\"";
+        }
+        folder.Write(c.lookAlike, "not chosen");
+        Type(IDC_DIRECTORY, folder.path());
+        model::MessageBoxes().clear();
+
+        PickerSeen seen;
+        // Ctrl+A in the dialog's list once it lists the whole folder, then Open.
+        const std::function<bool(QWidget*)> selectAll = [&](QWidget* modal) {
+            auto* picker = qobject_cast<QFileDialog*>(modal);
+            if (picker == nullptr)
+                return false;
+            // The list or the details, whichever the dialog shows.
+            QAbstractItemView* view = picker->findChild<QListView*>("listView");
+            if (view != nullptr && !view->isVisible())
+                view = picker->findChild<QTreeView*>("treeView");
+            QLineEdit* name = nullptr;
+            QDialogButtonBox* buttons = nullptr;
+            if (view == nullptr || !FindNameBox(picker, name, buttons)) {
+                ADD_FAILURE() << "Qt's file dialog without its list";
+                picker->reject();
+                return true;
+            }
+            // The folder is read in the background: up to a minute for all of it.
+            if (!QTest::qWaitFor([&] { return ListedNames(picker).size() == c.count; }, 60000))
+                ADD_FAILURE() << "the file dialog listed " << ListedNames(picker).size();
+            // A click on the first name puts the focus in the list, as the user's does.
+            const QRect first = view->visualRect(view->model()->index(0, 0, view->rootIndex()));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first.center());
+            QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+            Settle();
+            seen.chosen = picker->selectedFiles();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+            if (picker->isVisible()) {
+                ADD_FAILURE() << "the file dialog did not take the selection";
+                picker->reject();
+            }
+            return true;
+        };
+        BoxSeen box;
+        {
+            WhenModal act(c.how == How::Paste ? FillPicker(pasted, seen) : selectAll);
+            // A box of names left out is read and answered; none is due.
+            WhenModal read(ReadBox(box));
+            Click(IDC_BROWSE);
+            ASSERT_TRUE(act.acted());
+            Settle();
+        }
+        EXPECT_EQ(seen.chosen.size(), c.count) << "what the dialog itself took";
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(Rows(IDC_SELECTED_LIST), sorted);
+        EXPECT_EQ(Shown(IDC_SELECTED_COUNT), std::to_string(c.count));
+        EXPECT_EQ(dialog.m_nSelectedCount, c.count);
+        EXPECT_EQ(box.text, "");
+        EXPECT_EQ(model::MessageBoxes().size(), 0u) << "nothing was left out";
+
+        Type(IDC_HEADER, "t");
+        {
+            // The run shows nothing; a box would be a failed rename.
+            WhenModal unexpected([](QWidget* modal) {
+                ADD_FAILURE() << "a window showed during the run: " << Utf8(modal->windowTitle());
+                modal->close();
+                return true;
+            });
+            Click(IDC_START_CHANGE);
+        }
+        std::map<std::string, std::string> expected = {{c.lookAlike, "not chosen"}};
+        for (int i = 0; i < c.count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "t%04d.jpg", i);
+            expected[name] = "photo " + sorted[static_cast<size_t>(i)];
         }
         EXPECT_EQ(folder.Files(), expected);
     }

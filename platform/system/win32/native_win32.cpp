@@ -320,9 +320,11 @@ DWORD CopyToSpare(const char* source, const std::string& folder, sys::native::Sp
         error = ::GetLastError();
     if (error == ERROR_SUCCESS) {
         // The copy keeps the source's modification time; its creation time is its own, as with
-        // the system's copy. Attributes of 0 leave the spare's as they are: hidden.
+        // the system's copy. The spare stays hidden, named so as its attributes (Wine 10 takes
+        // attributes of 0, which Windows leaves as they are, for none at all).
         FILE_BASIC_INFO kept{};
         kept.LastWriteTime = times.LastWriteTime;
+        kept.FileAttributes = FILE_ATTRIBUTE_HIDDEN;
         if (!::SetFileInformationByHandle(out, FileBasicInfo, &kept, sizeof(kept)))
             error = ::GetLastError();
         spare.attributes = times.FileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |

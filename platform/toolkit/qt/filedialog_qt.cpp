@@ -13,7 +13,12 @@
 //   says so; a lone typed name of no file keeps the dialog open with Qt's own alert;
 // - text that reaches the name box by any route (typed, pasted, set through the accessibility
 //   interface or by a program) is typed text; only Qt's own copy of the view's selection is
-//   not.
+//   not, whole or cut at the box's limit: a choice made in the view is the view's selection,
+//   however long its text;
+// - the name box keeps filedialog::NameBoxRoom characters for the selection buffer, not Qt's
+//   32,767, so that every list of names the buffer can hold is typed or pasted whole; a text
+//   that fills it may end in a name the box cut, which is left out and counted
+//   (PickerChoice::cutByNameBox), as on the system's picker.
 //
 // A path is handed on only when its bytes turn back into the same text: a name whose bytes
 // are not valid in the system's character set is shown with stand-in characters, and that
@@ -37,6 +42,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -95,7 +101,8 @@ void ShowNamesWhole(QFileDialog& picker);
 // Qt's own dialog with the system picker's rules for typed names.
 class Picker : public QFileDialog {
 public:
-    explicit Picker(QWidget* parent) : QFileDialog(parent) {}
+    // `boxRoom`: the characters the name box keeps (0: Qt's own limit).
+    Picker(QWidget* parent, int boxRoom) : QFileDialog(parent), m_boxRoom(boxRoom) {}
 
     // Qt's own dialog makes its widgets as it first shows.
     void setVisible(bool visible) override {
@@ -126,6 +133,8 @@ public:
     QStringList chosen;
     // Typed files that were not handed back.
     int notReturned = 0;
+    // 1 when the typed text filled the name box and its last name was left out.
+    int cutByNameBox = 0;
 
     void accept() override {
         if (m_name == nullptr) {
@@ -135,8 +144,18 @@ public:
             return;
         }
         // Taken before Qt's own course, which may clear the box (a folder typed is entered).
-        const QStringList typed = TypedPaths();
-        if (TakeMixWithNamesOfNoFile(typed))
+        QStringList typed = TypedPaths();
+        // The last name of a text that fills the box may be one the box cut, naming another
+        // file or none.
+        QString cut;
+        cutByNameBox = 0;
+        if (!typed.isEmpty() &&
+            filedialog::FillsNameBox(static_cast<size_t>(m_typed.size()),
+                                     static_cast<size_t>(m_name->maxLength()))) {
+            cut = Clean(typed.takeLast());
+            cutByNameBox = 1;
+        }
+        if (TakeMixWithNamesOfNoFile(typed, !cut.isEmpty()))
             return;
         setResult(QDialog::Rejected);
         // The paths Qt's own accepting hands out: asking again for a large choice costs as
@@ -153,8 +172,13 @@ public:
         if (result() != QDialog::Accepted)
             return;
         chosen = handed ? accepted : selectedFiles();
-        if (typed.isEmpty())
+        if (typed.isEmpty() && cut.isEmpty())
             return;
+        // Qt's dialog selects the cut name's file, when there is one, as it selects every
+        // typed name's; it stays chosen only when another typed name names it whole.
+        auto isCut = [&cut](const QString& path) { return Clean(path) == cut; };
+        if (!cut.isEmpty() && std::none_of(typed.begin(), typed.end(), isCut))
+            chosen.removeIf(isCut);
         QSet<QString> seen;
         for (const QString& path : chosen)
             seen.insert(Clean(path));
@@ -183,8 +207,10 @@ protected:
 private:
     // A typed mix of existing files and names of nothing at all: Qt's dialog drops the latter
     // when a shown name is among them and stops at its not-found alert when none is. The
-    // system's picker takes the files in either case, and the others are counted.
-    bool TakeMixWithNamesOfNoFile(const QStringList& typed) {
+    // system's picker takes the files in either case, and the others are counted. So it does
+    // with the files of a text whose cut last name was taken off (`cut`), which Qt's dialog
+    // would still look for.
+    bool TakeMixWithNamesOfNoFile(const QStringList& typed, bool cut) {
         if (!g_takeTypedNames)
             return false;
         QStringList files;
@@ -198,7 +224,7 @@ private:
             else
                 return false; // a folder or another kind of entry: Qt's own course
         }
-        if (files.isEmpty() || nothing == 0)
+        if (files.isEmpty() || (nothing == 0 && !cut))
             return false;
         chosen = files;
         notReturned = nothing;
@@ -214,6 +240,8 @@ private:
             m_name = nullptr;
             return;
         }
+        if (m_boxRoom > 0)
+            m_name->setMaxLength(m_boxRoom);
         // Qt turns Open off whenever a typed name is one its view hides; it is turned back on
         // when every typed name is an existing file.
         m_open->installEventFilter(this);
@@ -227,7 +255,7 @@ private:
         // A change without keys (the accessibility interface's text, a program's setText) is
         // typed text too, unless it is Qt's own copy of the view's selection.
         connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
-            if (text.isEmpty() || text != SelectionText())
+            if (text.isEmpty() || !IsSelectionCopy(text))
                 m_typed = text;
             ReviewOpen();
         });
@@ -269,6 +297,14 @@ private:
         return names.join(QLatin1Char(' '));
     }
 
+    // True for Qt's own copy of the view's selection in the box: that text whole, or its start
+    // in a full box, which is where Qt cuts what it writes there.
+    bool IsSelectionCopy(const QString& text) const {
+        const QString selection = SelectionText();
+        return text == selection ||
+               (text.size() >= m_name->maxLength() && selection.startsWith(text));
+    }
+
     QString Resolve(const QString& name) const {
         if (QFileInfo(name).isAbsolute())
             return QDir::cleanPath(name);
@@ -287,6 +323,7 @@ private:
     }
 
     bool m_hooked = false;
+    int m_boxRoom = 0;
     QString m_typed; // the box's text as the user last typed it
     QLineEdit* m_name = nullptr;
     QAbstractItemView* m_listed = nullptr; // the list of the folder's files
@@ -358,7 +395,9 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
         return -1;
     qtview::EnsureApplication();
     QWidget* owner = qtview::WidgetOf(request.owner);
-    qtview::Picker picker(owner);
+    // QLineEdit counts its limit in an int.
+    const size_t room = filedialog::NameBoxRoom(request.selectionBytes);
+    qtview::Picker picker(owner, static_cast<int>(std::min<size_t>(room, INT_MAX)));
     // The window's font (a Japanese face) rather than the desktop's default, which may lack
     // the names' characters; a dialog does not take its owner's font by itself.
     if (owner != nullptr)
@@ -395,6 +434,7 @@ int RunFilePicker(const PickerRequest& request, PickerChoice& choice) {
             return IDCANCEL;
     }
     choice.notReturned = picker.notReturned;
+    choice.cutByNameBox = picker.cutByNameBox;
     // Qt's dialog gives whole paths, never cut short; an item's own name is the last part of
     // its path, and each must turn back into the same text to be handed on.
     const QStringList& chosen = picker.chosen;

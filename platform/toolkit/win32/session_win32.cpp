@@ -23,6 +23,7 @@
 // refused while a handler works (ControlProcedure).
 #include "platform/system/win32/win32.h"
 
+#include "platform/dialog_template.h"
 #include "platform/system/native.h"
 #include "platform/toolkit/backend.h"
 
@@ -483,6 +484,48 @@ void SortAsOnAJapaneseSystem(HWND dialog) {
     }
 }
 
+// The icons given to the dialogs' icon controls (ShowIconsAtScreenSize), each destroyed once
+// its dialog is gone.
+std::vector<std::pair<HWND, HICON>>& ScreenSizeIcons() {
+    static std::vector<std::pair<HWND, HICON>> icons;
+    return icons;
+}
+
+// Each icon control of the template shows its icon's own image of the size icons have on this
+// screen (48 pixels at 150 %, 64 at 200 %), loaded here: the system's control may take the
+// 32-pixel image and stretch it (Wine 10 does), which shows a blurred icon in a larger frame.
+void ShowIconsAtScreenSize(HWND dialog, UINT templateId) {
+    const res::DialogTemplate* layout = res::FindDialogTemplate(static_cast<int>(templateId));
+    if (layout == nullptr)
+        return;
+    const int size = GetSystemMetrics(SM_CXICON);
+    // The controls are made in the template's order.
+    HWND child = GetWindow(dialog, GW_CHILD);
+    for (int i = 0; i < layout->controlCount && child != nullptr;
+         ++i, child = GetWindow(child, GW_HWNDNEXT)) {
+        const int resource = layout->controls[i].resourceId;
+        if (resource == 0)
+            continue;
+        HICON icon =
+            static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
+                                          IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        if (icon == nullptr)
+            continue;
+        SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+        ScreenSizeIcons().emplace_back(dialog, icon);
+    }
+}
+
+void ForgetScreenSizeIcons(HWND dialog) {
+    std::vector<std::pair<HWND, HICON>>& icons = ScreenSizeIcons();
+    for (size_t i = icons.size(); i > 0; --i) {
+        if (icons[i - 1].first == dialog) {
+            DestroyIcon(icons[i - 1].second);
+            icons.erase(icons.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        }
+    }
+}
+
 CDialog* DialogOf(HWND window) {
     return reinterpret_cast<CDialog*>(GetWindowLongPtrW(window, DWLP_USER));
 }
@@ -499,6 +542,7 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         SortAsOnAJapaneseSystem(window);
         // Before the program's own texts: only the template's are measured.
         FitTexts(window, UseShiftJisFont(window));
+        ShowIconsAtScreenSize(window, dialog::TemplateOf(*dialog));
         WatchControls(window);
         return dialog::InitDialog(*dialog);
     }
@@ -563,6 +607,7 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         ForgetMenuCommands(window);
         // The controls are gone by now, and their font can go with them.
         ForgetShiftJisFont(window);
+        ForgetScreenSizeIcons(window);
         if (ModalRun* run = FindRun(*dialog))
             run->window = nullptr;
         SetWindowLongPtrW(window, DWLP_USER, 0);

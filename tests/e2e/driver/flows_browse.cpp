@@ -65,7 +65,6 @@ E2E_FLOW(browse_three_files_then_rename) {
     const std::string message = session.MessageBoxText(box);
     EXPECT(message == FailureMessage("trip0000.jpg"), "message " << e2e::Quote(message));
     session.DismissMessageBox(box);
-    e2e::WaitUntil([&] { return !IsWindow(box); }, e2e::kPickerTimeoutMs);
     EXPECT(session.Text(IDC_RENAMED_COUNT) == "3",
            "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
     for (const auto& file : expected)

@@ -73,7 +73,6 @@ void ExpectMessage(e2e::Session& session, const std::string& text) {
     const std::string message = session.MessageBoxText(box);
     EXPECT(message == text, "message " << e2e::Quote(message) << ", expected " << e2e::Quote(text));
     session.DismissMessageBox(box);
-    e2e::WaitUntil([&] { return !IsWindow(box); }, e2e::kPickerTimeoutMs);
 }
 
 } // namespace
@@ -202,7 +201,7 @@ E2E_FLOW(browse_single_path_of_the_limit) {
     const std::vector<std::string> entries = session.ListEntries(IDC_SELECTED_LIST);
     EXPECT(entries == std::vector<std::string>{shorter}, "entries " << e2e::Join(entries));
     e2e::RunRename(session, "n", "1");
-    EXPECT(session.WaitForMessageBox(1000) == nullptr, "the run showed a message");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "the run showed a message");
 
     const Files files = FolderFiles(folder);
     EXPECT((files == Files{{name, "the long one"},

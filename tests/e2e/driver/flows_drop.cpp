@@ -10,6 +10,7 @@
 
 #include "resource.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,7 +92,7 @@ E2E_FLOW(drop_files_from_outside) {
            "selected count " << e2e::Quote(session.Text(IDC_SELECTED_COUNT)));
     EXPECT(session.Text(IDC_EXT_NAME) == "*.jpg",
            "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
-    EXPECT(session.WaitForMessageBox(500) == nullptr, "a box after the drop");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "a box after the drop");
     EXPECT(AskOutside(session, {"screenshot after-drop"}) == "taken", "no screenshot");
 
     // Files of two folders, none of them listed now (a drop taken in part or whole would show):
@@ -110,7 +111,7 @@ E2E_FLOW(drop_files_from_outside) {
 
     // Start Change renames the two dropped files, in the list's order, and nothing else.
     e2e::RunRename(session, "旅", "2");
-    EXPECT(session.WaitForMessageBox(500) == nullptr, "the run showed a message");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "the run showed a message");
     Files renamed = photosBefore;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string name = e2e::Utf8(entries[i]);

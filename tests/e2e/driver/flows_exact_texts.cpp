@@ -78,7 +78,7 @@ void ExpectRefused(e2e::Session& session, const char* label) {
     const std::string expected = testsupport::UnrepresentableTextMessage(label);
     EXPECT(message == expected,
            "message " << e2e::Quote(message) << ", expected " << e2e::Quote(expected));
-    EXPECT(session.WaitForMessageBox(500) == nullptr, "a second message box");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "a second message box");
     const RunState after = RunState::Of(session);
     EXPECT(after == before, "after the refusal " << after << "; before " << before);
 }
@@ -229,7 +229,7 @@ E2E_FLOW(browse_keeps_out_a_name_the_name_box_cut) {
            "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
 
     e2e::RunRename(session, "t", "2307");
-    EXPECT(session.WaitForMessageBox(500) == nullptr, "the run showed a message");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "the run showed a message");
     const Files files = WideFolderFiles(e2e::Wide(folder));
     Files expectedFiles;
     for (int i = 0; i < 2307; ++i)
@@ -296,7 +296,7 @@ E2E_FLOW(browse_keeps_out_a_path_the_name_box_cut) {
            "extension name " << e2e::Quote(session.Text(IDC_EXT_NAME)));
 
     e2e::RunRename(session, "t", std::to_string(whole));
-    EXPECT(session.WaitForMessageBox(500) == nullptr, "the run showed a message");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "the run showed a message");
     Files expectedFiles;
     for (size_t i = 0; i < names.size(); ++i)
         expectedFiles[i < whole ? Numbered("t", 4, static_cast<int>(i)) : names[i]] =

@@ -194,7 +194,8 @@ void Answer(HWND box, int button) {
     HWND control = GetDlgItem(box, button);
     REQUIRE(control != nullptr, "the box has no button " << button);
     PostMessageW(control, BM_CLICK, 0, 0);
-    e2e::WaitUntil([&] { return !IsWindow(box); }, e2e::kWaitMs);
+    REQUIRE(e2e::WaitUntil([&] { return !IsWindow(box); }, e2e::kWaitMs),
+            "the box did not close on button " << button);
 }
 
 // Asks for the undo through the system menu's command and gives the question's box.
@@ -317,9 +318,11 @@ E2E_FLOW_EVERY_LOCALE(locale_every_control_reads_as_written) {
                                                                 << Utf8(firstTypes[i]));
     }
     PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    e2e::WaitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); },
-                   e2e::kPickerTimeoutMs);
-    EXPECT(session.WaitForMessageBox(500) == nullptr, "a box after the picker was cancelled");
+    REQUIRE(e2e::WaitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); },
+                           e2e::kPickerTimeoutMs),
+            "the picker stays open after Cancel");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr,
+           "a box after the picker was cancelled");
     session.Post(session.Dialog(), WM_CLOSE);
 }
 
@@ -436,7 +439,7 @@ E2E_FLOW_EVERY_LOCALE(locale_every_message_reads_as_written) {
     EXPECT(WideFolderFiles(wideFolder) == renamed, "folder " << Show(WideFolderFiles(wideFolder)));
     EXPECT(WideFolderFiles(wideFolder + L"\\中") == inner,
            "中 " << Show(WideFolderFiles(wideFolder + L"\\中")));
-    EXPECT(session.WaitForMessageBox(500) == nullptr, "a box after No");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "a box after No");
     session.Post(session.Dialog(), WM_CLOSE);
 }
 
@@ -475,10 +478,10 @@ E2E_FLOW_EVERY_LOCALE(locale_run_and_undo_over_japanese_names) {
            "working folder " << e2e::Quote(session.Text(IDC_DIRECTORY)));
     EXPECT(session.ListEntries(IDC_SELECTED_LIST) == chosen,
            "entries " << e2e::Join(session.ListEntries(IDC_SELECTED_LIST)));
-    EXPECT(session.WaitForMessageBox(500) == nullptr, "a box after the choice");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "a box after the choice");
 
     e2e::RunRename(session, "旅", "8");
-    EXPECT(session.WaitForMessageBox(500) == nullptr, "the run showed a message");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "the run showed a message");
     // The run numbers the files in the list's order.
     Files after = before;
     for (size_t i = 0; i < chosen.size(); ++i) {
@@ -497,7 +500,7 @@ E2E_FLOW_EVERY_LOCALE(locale_run_and_undo_over_japanese_names) {
     EXPECT(back, "result list " << e2e::Join(session.ListEntries(IDC_RENAMED_LIST)));
     EXPECT(WideFolderFiles(wideFolder) == before,
            "after the undo " << Show(WideFolderFiles(wideFolder)));
-    EXPECT(session.WaitForMessageBox(500) == nullptr, "the undo showed a message");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "the undo showed a message");
     session.Post(session.Dialog(), WM_CLOSE);
 }
 

@@ -146,7 +146,7 @@ E2E_FLOW(preset_sets_folder_filter_and_copy_destination) {
     const bool done =
         e2e::WaitUntil([&] { return session.Text(IDC_RENAMED_COUNT) == "3"; }, kTimeoutMs);
     EXPECT(done, "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
-    if (HWND box = session.WaitForMessageBox(500)) {
+    if (HWND box = session.MessageBoxAfterPostedMessages()) {
         EXPECT(false, "a message box was shown: " << e2e::Quote(session.MessageBoxText(box)));
         session.DismissMessageBox(box);
     }

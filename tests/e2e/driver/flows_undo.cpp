@@ -21,8 +21,6 @@ using testsupport::UndoReplacedMessage;
 namespace {
 
 constexpr DWORD kMenuTimeoutMs = e2e::kWaitMs;
-// How long a greyed item is given to show a box that it must not show.
-constexpr DWORD kNoBoxMs = 1500;
 
 struct MenuSearch {
     DWORD process;
@@ -84,8 +82,9 @@ const char* Name(Route route) {
 }
 
 // Opens the menu by the route and presses the item's mnemonic, U. Gives the box that opened,
-// or null; with none the menu is closed again with Escape. A box that is expected is waited for
-// as long as a loaded machine needs; one that must not come, for kNoBoxMs.
+// or null. A box that is expected is waited for as long as a loaded machine needs. Where none
+// may come, Escape follows the U, and once the menu has gone both keys have been handled: the
+// box, had the U opened one, stands once the program has handled what the menu posted.
 HWND ChooseUndo(e2e::Session& session, Route route, bool boxExpected) {
     session.BringToForeground();
     if (route != Route::SystemMenu) {
@@ -118,20 +117,21 @@ HWND ChooseUndo(e2e::Session& session, Route route, bool boxExpected) {
     HWND menu = WaitForMenu(session);
     REQUIRE(menu != nullptr, "no menu opened by the " << Name(route));
     session.PressKey('U');
-    HWND box = session.WaitForMessageBox(boxExpected ? e2e::kWaitMs : kNoBoxMs);
-    if (box == nullptr) {
-        for (int i = 0; i < 3 && OpenMenu(session) != nullptr; ++i) {
-            session.PressKey(VK_ESCAPE);
-            e2e::WaitUntil([&] { return OpenMenu(session) == nullptr; }, kMenuTimeoutMs);
-        }
-        EXPECT(OpenMenu(session) == nullptr, "the " << Name(route) << "'s menu stays open");
-    }
-    return box;
+    if (boxExpected)
+        return session.WaitForMessageBox(e2e::kWaitMs);
+    // A greyed item's mnemonic may leave the menu open; Escape closes it, and reaches the
+    // focused control, which does nothing with it, when the menu has closed already.
+    session.PressKey(VK_ESCAPE);
+    const bool closed =
+        e2e::WaitUntil([&] { return OpenMenu(session) == nullptr; }, kMenuTimeoutMs);
+    REQUIRE(closed, "the " << Name(route) << "'s menu stays open");
+    return session.MessageBoxAfterPostedMessages();
 }
 
 void Answer(e2e::Session&, HWND box, int button) {
     PostMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
-    e2e::WaitUntil([&] { return !IsWindow(box); }, kMenuTimeoutMs);
+    REQUIRE(e2e::WaitUntil([&] { return !IsWindow(box); }, kMenuTimeoutMs),
+            "the box did not close on button " << button);
 }
 
 } // namespace
@@ -210,7 +210,7 @@ E2E_FLOW(undo_through_the_system_menu_and_the_context_menu) {
     }
     // A command sent past the greyed item does nothing either.
     session.Post(session.Dialog(), WM_SYSCOMMAND, IDM_UNDO, 0);
-    EXPECT(session.WaitForMessageBox(kNoBoxMs) == nullptr, "a box from the greyed command");
+    EXPECT(session.MessageBoxAfterPostedMessages() == nullptr, "a box from the greyed command");
 
     // The same choice runs again at once, and the undo is offered again, by Shift+F10 and by the
     // right click.
@@ -240,8 +240,7 @@ E2E_TOOL(undo_menus_for_screenshot) {
     for (const char* name : {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"})
         e2e::MakeFile(folder + "\\" + name, name);
     session.Start();
-    SetForegroundWindow(GetDesktopWindow());
-    Sleep(300);
+    session.LeaveForeground();
 
     auto hold = [&](int shot) {
         session.BringToForeground();

@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "resource.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -55,13 +57,17 @@ struct WindowSearch {
     const char* classPrefix;
     const char* titlePrefix;
     HWND found;
+    HWND owner = nullptr; // when set: a window it owns, shown or not yet
 };
 
 BOOL CALLBACK MatchWindow(HWND window, LPARAM context) {
     auto* search = reinterpret_cast<WindowSearch*>(context);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != search->process || window == search->except || !IsWindowVisible(window))
+    if (process != search->process || window == search->except)
+        return TRUE;
+    if (search->owner != nullptr ? GetWindow(window, GW_OWNER) != search->owner
+                                 : !IsWindowVisible(window))
         return TRUE;
     char className[64] = {};
     GetClassNameA(window, className, sizeof(className));
@@ -249,6 +255,13 @@ void Session::Start() {
     GetCurrentDirectoryA(MAX_PATH, current);
     m_folder = current;
 
+    // The pointer waits in the screen's far corner, away from every window a flow opens.
+    // Without a window manager the X server gives the keyboard to the window under the
+    // pointer, so the picker, a box or a menu opening or closing there moves it; the program
+    // learns of each move only when it next waits, which after a long run is well after the
+    // driver's next keys, and then sets the keys it holds as down back to what the X server
+    // says: an Alt held for Alt+Space is let go, and the Space presses the focused button.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     std::string commandLine = "\"" + m_orvane + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
@@ -326,17 +339,58 @@ HWND Session::WaitForMessageBox(DWORD timeoutMs) const {
     return box;
 }
 
+HWND Session::MessageBoxAfterPostedMessages() {
+    // The marker: the header field's modified flag turned over. Nothing of the program reads
+    // it, and it changes nothing on the screen.
+    HWND header = Item(IDC_HEADER);
+    const bool modified = SendToProgram(header, EM_GETMODIFY, 0, 0) != 0;
+    PostMessageW(header, EM_SETMODIFY, modified ? FALSE : TRUE, 0);
+    const bool handled = WaitUntil(
+        [&] { return (SendToProgram(header, EM_GETMODIFY, 0, 0) != 0) != modified; }, kWaitMs);
+    REQUIRE(handled, "the program did not handle a message posted to it");
+    // A box the handler has just opened shows once its loop first finds its queue empty.
+    WindowSearch search = {m_process.dwProcessId, m_dialog, "#32770", nullptr, nullptr, m_dialog};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::string Session::MessageBoxText(HWND box) const { return Text(GetDlgItem(box, 0xFFFF)); }
 
 void Session::DismissMessageBox(HWND box) {
     // Posted: the box's own loop ends on it, and the handler that showed it goes on.
     PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    REQUIRE(WaitUntil([&] { return !IsWindow(box); }, kWaitMs), "the box did not close on OK");
 }
 
 void Session::BringToForeground() {
+    REQUIRE(WaitUntil([&] { return IsWindowEnabled(m_dialog) != FALSE; }, kWaitMs),
+            "the dialog stays disabled");
     SetForegroundWindow(m_dialog);
-    const bool front = WaitUntil([&] { return GetForegroundWindow() == m_dialog; }, kWaitMs);
+    // The system calls the dialog the foreground at once; its thread takes it as its active
+    // window, and gives it its focus, once it handles the activation.
+    const bool front = WaitUntil(
+        [&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof(info);
+            return GetForegroundWindow() == m_dialog &&
+                   GetGUIThreadInfo(m_process.dwThreadId, &info) && info.hwndActive == m_dialog &&
+                   info.hwndFocus != nullptr && (info.flags & GUI_INMENUMODE) == 0;
+        },
+        kWaitMs);
     REQUIRE(front, "the dialog did not come to the foreground");
+}
+
+void Session::LeaveForeground() {
+    SetForegroundWindow(GetDesktopWindow());
+    const bool left = WaitUntil(
+        [&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof(info);
+            return GetForegroundWindow() != m_dialog &&
+                   GetGUIThreadInfo(m_process.dwThreadId, &info) && info.hwndActive != m_dialog;
+        },
+        kWaitMs);
+    REQUIRE(left, "the dialog stays in the foreground");
 }
 
 void Session::Send(const INPUT* inputs, UINT count) {

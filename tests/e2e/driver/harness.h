@@ -71,13 +71,26 @@ public:
     // A message box of the program (a #32770 window other than the main dialog), or null
     // when none is shown within the time.
     HWND WaitForMessageBox(DWORD timeoutMs) const;
+    // The program's message box (or the picker) once the program has handled every message
+    // posted to it before the call, or null when there is none then: a box that any of them
+    // opens stands by then, since a marker posted after them is handled in the box's own
+    // loop, if not after the handler. Input sent through the system is handled after the
+    // posted messages, so wait first for what it does. This is how a flow sees that a box did
+    // not come, on a machine of any speed.
+    HWND MessageBoxAfterPostedMessages();
     // The message text of a box (its static 0xFFFF) and the button that dismisses it.
     std::string MessageBoxText(HWND box) const;
+    // Presses the box's OK and waits until the box has gone.
     void DismissMessageBox(HWND box);
 
-    // Keyboard input through the system's input queue, as typed; the dialog is brought to
-    // the foreground first. The focus is the program's, read from its thread.
+    // Keyboard input through the system's input queue, as typed; BringToForeground first
+    // waits until the dialog is enabled, is the foreground window and is its thread's active
+    // window with a focus, which is where typed keys go. The focus is the program's, read from
+    // its thread.
     void BringToForeground();
+    // Gives the foreground to the desktop and waits until the program's thread has let its
+    // dialog go, so that bringing it back activates it anew.
+    void LeaveForeground();
     void PressKey(WORD key);
     void PressKeyWithAlt(WORD key);
     HWND Focus() const;

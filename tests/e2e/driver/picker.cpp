@@ -92,7 +92,6 @@ std::string TakeMessage(Session& session, DWORD timeoutMs) {
                        << Quote(session.Text(IDC_EXT_NAME)));
     const std::string message = session.MessageBoxText(box);
     session.DismissMessageBox(box);
-    WaitUntil([&] { return !IsWindow(box); }, kPickerTimeoutMs);
     return message;
 }
 

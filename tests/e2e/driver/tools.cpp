@@ -14,8 +14,7 @@ E2E_TOOL(show_for_screenshot) {
     // Wine activates the new window while the driver's console still holds the foreground,
     // and paints the caption inactive; bringing it back to the front only from another
     // window repaints it active, as it looks to a user who just started the program.
-    SetForegroundWindow(GetDesktopWindow());
-    Sleep(300);
+    session.LeaveForeground();
     session.BringToForeground();
     RECT box = {};
     GetWindowRect(session.Dialog(), &box);
