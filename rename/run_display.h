@@ -12,9 +12,12 @@
 // list), and every new text of the count field is laid out anew (under Wine that alone costs about
 // what a rename costs). So the result list, the count and the bar do not redraw while the loop
 // runs; the count and the bar are painted ten times a second so that they keep moving, and all
-// three are drawn whole before the failure message and at the end. The count field gets its text
-// whenever it is painted: the run dispatches no message in between, so no one can see or read it at
-// any other moment, and at every moment it can be seen it shows the entries finished so far.
+// three are drawn whole before the failure message and at the end. The count field gets its text,
+// and the bar of a run or an undo its position, whenever they are painted: a bar told its
+// position asks the system at once for its repaint even while it does not redraw (under Wine two
+// calls to the wineserver, half what a rename costs), and between paints the run answers only the
+// system's own looks at the window. At every moment the two can be seen they show the entries
+// finished so far; a program that asks them between paints is told what the last paint showed.
 class RunDisplay {
 public:
     using Clock = std::chrono::steady_clock;
@@ -36,9 +39,16 @@ public:
     RunDisplay& operator=(const RunDisplay&) = delete;
 
     // After each finished entry, with the count to show (the run's entries finished, the undo's
-    // files still waiting; the bar has moved already): the count and the bar are painted once
-    // the last paint is old enough.
+    // files still waiting): the count and the bar are painted once the last paint is old enough.
     void EntryDone(int count);
+
+    // Where the bar of a run goes once an entry is finished, told before EntryDone and given
+    // to the bar as it is painted: one step on, as the bar's own PBM_STEPIT of one steps it
+    // (past the maximum it starts again above the minimum), or, for the undo, the given
+    // position. A copy, whose names come a batch at a time behind their bytes, steps the bar
+    // itself; then nothing is told here and the bar is left as it stands.
+    void StepBar();
+    void SetBar(int position);
 
     // The count shown, redraw on again and every control painted with what it holds; later
     // calls change nothing.
@@ -48,6 +58,7 @@ public:
 
 private:
     void ShowCount();
+    void ShowBar();
     static void PaintNow(CWnd& control);
 
     CListBox& m_list;
@@ -56,5 +67,10 @@ private:
     Clock::time_point m_lastPaint;
     int m_count;
     int m_shown;
+    // The bar's range as it was at the start, and the position it is to show.
+    int m_barLow = 0;
+    int m_barHigh = 0;
+    int m_barAt = 0;
+    bool m_barMoved = false; // told a position that the bar has not been given yet
     bool m_done = false;
 };

@@ -260,7 +260,7 @@ void COrvane::OnStartChange() {
         record.entries.push_back(UndoEntry{newPath, oldPath, identity, identityError});
 
         ++processed;
-        m_progress.SendMessage(PBM_STEPIT);
+        display.StepBar();
         display.EntryDone(processed);
     }
 }

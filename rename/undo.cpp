@@ -174,7 +174,7 @@ void COrvane::OnUndo() {
         Refusal refusal{Refusal::other, 0};
         if (RenameBack(renames, entry, refusal)) {
             hint = RemoveResult(m_listRenamed, entry.newPath.Mid(prefixLength), hint) - 1;
-            m_progress.SendMessage(PBM_SETPOS, static_cast<uintptr_t>(left - 1));
+            display.SetBar(left - 1);
             display.EntryDone(left - 1);
             continue;
         }

@@ -439,7 +439,9 @@ TEST(StartChange, TheBarTakesTheLowSixteenBitsOfTheSelectedCount) {
         int endPos;
     };
     // The count of the last Browse, not of the list: past the bar's end it starts again.
-    for (const BarCase& c : {BarCase{65536 + 3, 3, 3}, BarCase{1, 1, 1}, BarCase{65536, 0, 0}}) {
+    // Three entries over 0..2 step to 1, 2 and then 1 again, as the bar's own step goes.
+    for (const BarCase& c : {BarCase{65536 + 3, 3, 3}, BarCase{65536 + 2, 2, 1}, BarCase{1, 1, 1},
+                             BarCase{65536, 0, 0}}) {
         SCOPED_TRACE(c.selectedCount);
         Session s;
         s.Make(kSorted);

@@ -380,11 +380,11 @@ TEST(Undo, TheCountTheBarAndTheListCountDownAsFilesGoBack) {
         reads = 0;
         step = c.step;
         EXPECT_TRUE(Undo(s));
-        // Each read after the first comes after one more file went back: the count is what the
-        // last paint wrote, the bar and the list are the files still waiting.
+        // Each read after the first comes after one more file went back: the count and the bar
+        // are what the last paint showed, the list the files still waiting.
         std::vector<Seen> expected;
         for (size_t i = 0; i < c.counts.size(); ++i)
-            expected.push_back({c.counts[i], 3 - static_cast<int>(i), 3 - static_cast<int>(i)});
+            expected.push_back({c.counts[i], std::stoi(c.counts[i]), 3 - static_cast<int>(i)});
         EXPECT_EQ(seen.size(), expected.size());
         for (size_t i = 0; i < seen.size() && i < expected.size(); ++i) {
             EXPECT_EQ(seen[i].count, expected[i].count) << "read " << i + 1;
