@@ -69,6 +69,30 @@ std::string CheckRenameAndCopy() {
     expect(!Renames(dir / "x.jpg", dir / "y.jpg"), "a rename of a missing file fails");
     expect(Entries(dir) == Files{{"b.jpg", "B"}, {"c.jpg", "A"}}, "the folder after renames");
 
+    // The run's renames and the undo's, in one folder.
+    {
+        sys::RenameBatch batch;
+        sys::FileIdentity identity;
+        sys::FileIdentity unused;
+        long identityError = -1;
+        long osError = -1;
+        expect(batch.Rename((dir / "b.jpg").c_str(), (dir / "d.jpg").c_str(), identity,
+                            identityError) == 0 &&
+                   identityError == 0,
+               "a batch's rename");
+        expect(batch.Rename((dir / "c.jpg").c_str(), (dir / "d.jpg").c_str(), unused,
+                            identityError) == EEXIST,
+               "a batch's rename onto an existing name fails");
+        expect(batch.RenameBack((dir / "d.jpg").c_str(), (dir / "c.jpg").c_str(), identity,
+                                osError) == sys::RenameBackResult::refused &&
+                   osError == EEXIST,
+               "a rename back onto an existing name fails");
+        expect(batch.RenameBack((dir / "d.jpg").c_str(), (dir / "b.jpg").c_str(), identity,
+                                osError) == sys::RenameBackResult::renamed,
+               "a rename back");
+        expect(Entries(dir) == Files{{"b.jpg", "B"}, {"c.jpg", "A"}}, "the folder after a batch");
+    }
+
     std::string big(300 * 1024, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i % 251);
@@ -128,6 +152,52 @@ TEST(PosixRename, TwoNamesOfOneFileAndSymbolicLinksAreNeverLost) {
         // No spare name from a two-step rename is left behind either.
         EXPECT_EQ(Entries(dir), c.after);
     }
+}
+
+// A run's renames are made in the folder its first file was found in. Another program moves
+// that folder away during the run and puts another under its path, holding the same names:
+// the run goes on renaming the files of its own folder, and the other folder's files, which
+// the user never chose, are never touched; nor by the undo, which finds nothing of its own
+// under that path.
+TEST(PosixRenameBatch, StaysInTheFolderItBeganIn) {
+    TempDir dir;
+    ASSERT_EQ(mkdir((dir / "photos").c_str(), 0755), 0);
+    dir.Write("photos/a.jpg", "A");
+    dir.Write("photos/b.jpg", "B");
+    const std::string photos = dir / "photos/";
+    sys::RenameBatch run;
+    sys::FileIdentity first;
+    sys::FileIdentity second;
+    long identityError = -1;
+    ASSERT_EQ(
+        run.Rename((photos + "a.jpg").c_str(), (photos + "t1.jpg").c_str(), first, identityError),
+        0);
+    ASSERT_EQ(rename((dir / "photos").c_str(), (dir / "moved").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "photos").c_str(), 0755), 0);
+    dir.Write("photos/b.jpg", "someone else's");
+    dir.Write("photos/t1.jpg", "someone else's too");
+
+    EXPECT_EQ(
+        run.Rename((photos + "b.jpg").c_str(), (photos + "t2.jpg").c_str(), second, identityError),
+        0);
+    EXPECT_EQ(identityError, 0);
+    EXPECT_EQ(testsupport::ReadFile(dir / "moved/t1.jpg"), "A");
+    EXPECT_EQ(testsupport::ReadFile(dir / "moved/t2.jpg"), "B");
+    EXPECT_FALSE(std::filesystem::exists(dir / "moved/b.jpg"));
+
+    sys::RenameBatch undo;
+    long osError = -1;
+    EXPECT_EQ(
+        undo.RenameBack((photos + "t2.jpg").c_str(), (photos + "b.jpg").c_str(), second, osError),
+        sys::RenameBackResult::refused);
+    EXPECT_EQ(osError, ENOENT);
+    EXPECT_EQ(
+        undo.RenameBack((photos + "t1.jpg").c_str(), (photos + "a.jpg").c_str(), first, osError),
+        sys::RenameBackResult::replaced);
+    EXPECT_EQ(testsupport::ReadFile(dir / "photos/b.jpg"), "someone else's");
+    EXPECT_EQ(testsupport::ReadFile(dir / "photos/t1.jpg"), "someone else's too");
+    EXPECT_FALSE(std::filesystem::exists(dir / "photos/t2.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "photos/a.jpg"));
 }
 
 TEST(PosixCopy, KeepsThePermissionBits) {

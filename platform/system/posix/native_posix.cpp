@@ -479,7 +479,95 @@ bool RuleFor(const char* path, dev_t device, DeviceRule& rule) {
     return true;
 }
 
+// The identity of the file `info` was read from, which stands under `path`.
+void IdentityOf(const struct stat& info, const char* path, sys::FileIdentity& identity) {
+    identity.volume = static_cast<uint64_t>(info.st_dev);
+    identity.number = static_cast<uint64_t>(info.st_ino);
+    identity.size = static_cast<uint64_t>(info.st_size);
+    identity.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                        static_cast<int64_t>(info.st_mtim.tv_nsec);
+    DeviceRule rule;
+    if (!RuleFor(path, info.st_dev, rule))
+        rule = DeviceRule{false, true};
+    identity.numbered = rule.numbered;
+    identity.renamedAround = 0;
+    struct timespec now{};
+    if (!rule.timed && clock_gettime(CLOCK_REALTIME, &now) == 0)
+        identity.renamedAround =
+            static_cast<int64_t>(now.tv_sec) * 1000000000 + static_cast<int64_t>(now.tv_nsec);
+}
+
+// ---- a batch's renames in its folder ---------------------------------------------------------
+
+// renameat2 with RENAME_NOREPLACE of one name of `folder` to another: 0 or the error.
+int RenameInFolder(int folder, const char* from, const char* to) {
+#ifdef SYS_renameat2
+    return syscall(SYS_renameat2, folder, from, folder, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+#else
+    (void)folder, (void)from, (void)to;
+    return ENOSYS;
+#endif
+}
+
+// The identity of the entry `name` of `folder`, which stands under `path`: 0 or the error.
+long IdentityInFolder(int folder, const char* name, const char* path, sys::FileIdentity& identity) {
+    struct stat info{};
+    if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    IdentityOf(info, path, identity);
+    return 0;
+}
+
 } // namespace
+
+// What a batch keeps: its folder, open. Every rename of a run or an undo is of one name of one
+// folder to another name of it, and made through that folder's descriptor (renameat2 and the
+// identity's fstatat relative to it), the system walks no path but the name: that makes the
+// rename and its identity together cost what a rename by path alone costs.
+// Deliberate: the folder is the one its path named at the batch's first file. A folder that
+// another program moves away during the run, and puts another under its path, keeps its files
+// renamed, and the files of the other are never touched by the renames made in the folder.
+// Where the rename in the folder cannot be made so (a name taken, which may be the file's
+// own under another spelling; a file system without the no-replace rename, FUSE FAT), the
+// rename by path (RenameNoReplace) takes over for that file, with its own rules.
+struct sys::RenameBatch::Memory {
+    std::string folder;  // as FolderOf gives it
+    int descriptor = -1; // of `folder`, or -1: the batch renames by path
+    bool opened = false;
+    bool byPath = false; // the file system refused the no-replace rename once: no more tried
+
+    Memory() = default;
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+    ~Memory() {
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+
+    // The descriptor of the batch's folder when both paths are in it (opened at the first
+    // pair of paths that are both in one folder), else -1.
+    int FolderOfBoth(const char* a, const char* b) {
+        if (byPath)
+            return -1;
+        const std::string of = FolderOf(a);
+        if (of.empty() || of != FolderOf(b))
+            return -1;
+        if (!opened) {
+            opened = true;
+            folder = of;
+            descriptor = open(of.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+        return of == folder ? descriptor : -1;
+    }
+
+    // Whether the rename in the folder refused as the rename by path may do otherwise: a name
+    // taken (the same file under another spelling), or the no-replace rename unsupported.
+    bool LeftToThePath(int error) {
+        if (IsUnsupported(error))
+            byPath = true;
+        return error == EEXIST || IsUnsupported(error);
+    }
+};
 
 namespace sys {
 namespace native {
@@ -535,26 +623,46 @@ long RenameNoReplace(const char* oldPath, const char* newPath) {
     return error;
 }
 
-long RenameIdentified(RenameBatch::Memory&, const char* oldPath, const char* newPath,
+long RenameIdentified(RenameBatch::Memory& memory, const char* oldPath, const char* newPath,
                       FileIdentity& identity, long& identityError) {
+    // The identity is taken from the file under its new name: whatever the file system did
+    // to it on the way (fusefat gives it the rename's time) is in it.
+    const int folder = memory.FolderOfBoth(oldPath, newPath);
+    if (folder >= 0) {
+        const int error = RenameInFolder(folder, NameOf(oldPath), NameOf(newPath));
+        if (error == 0) {
+            identityError = IdentityInFolder(folder, NameOf(newPath), newPath, identity);
+            return 0;
+        }
+        if (!memory.LeftToThePath(error))
+            return error;
+    }
     const long error = RenameNoReplace(oldPath, newPath);
-    // Taken from the file now under its new name: whatever the file system did to it on the
-    // way (fusefat gives it the rename's time) is in it.
     if (error == 0)
         identityError = GetFileIdentity(newPath, identity);
     return error;
 }
 
-// Deliberate: the look and the rename are two steps here, since POSIX renames only by path: a
+// Deliberate: the look and the rename are two steps here, since POSIX renames only by name: a
 // file swapped in between them is the one thing the check cannot see.
-RenameBackResult RenameBackIfSame(RenameBatch::Memory&, const char* path, const char* oldPath,
-                                  const FileIdentity& recorded, long& osError) {
+RenameBackResult RenameBackIfSame(RenameBatch::Memory& memory, const char* path,
+                                  const char* oldPath, const FileIdentity& recorded,
+                                  long& osError) {
+    const int folder = memory.FolderOfBoth(path, oldPath);
     FileIdentity now;
-    osError = GetFileIdentity(path, now);
+    osError = folder >= 0 ? IdentityInFolder(folder, NameOf(path), path, now)
+                          : GetFileIdentity(path, now);
     if (osError != 0)
         return RenameBackResult::refused;
     if (!IsSameFile(recorded, now))
         return RenameBackResult::replaced;
+    if (folder >= 0) {
+        const int error = RenameInFolder(folder, NameOf(path), NameOf(oldPath));
+        if (error == 0 || !memory.LeftToThePath(error)) {
+            osError = error;
+            return error == 0 ? RenameBackResult::renamed : RenameBackResult::refused;
+        }
+    }
     osError = RenameNoReplace(path, oldPath);
     return osError == 0 ? RenameBackResult::renamed : RenameBackResult::refused;
 }
@@ -563,28 +671,11 @@ void SetCopyError(long error) { errno = static_cast<int>(error); }
 
 } // namespace native
 
-// A batch keeps nothing here: the identity is one lstat a file, and the rule of its device is
-// remembered by GetFileIdentity itself.
-struct RenameBatch::Memory {};
-
 long GetFileIdentity(const char* path, FileIdentity& identity) {
     struct stat info{};
     if (path == nullptr || lstat(path, &info) != 0)
         return path == nullptr ? EINVAL : errno;
-    identity.volume = static_cast<uint64_t>(info.st_dev);
-    identity.number = static_cast<uint64_t>(info.st_ino);
-    identity.size = static_cast<uint64_t>(info.st_size);
-    identity.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
-                        static_cast<int64_t>(info.st_mtim.tv_nsec);
-    DeviceRule rule;
-    if (!RuleFor(path, info.st_dev, rule))
-        rule = DeviceRule{false, true};
-    identity.numbered = rule.numbered;
-    identity.renamedAround = 0;
-    struct timespec now{};
-    if (!rule.timed && clock_gettime(CLOCK_REALTIME, &now) == 0)
-        identity.renamedAround =
-            static_cast<int64_t>(now.tv_sec) * 1000000000 + static_cast<int64_t>(now.tv_nsec);
+    IdentityOf(info, path, identity);
     return 0;
 }
 
