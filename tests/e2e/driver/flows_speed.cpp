@@ -25,9 +25,10 @@ double Now() {
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// Short, so that 10,000 of them, each quoted, fit the picker's name box.
 std::string PickedName(int i) {
     char name[32];
-    std::snprintf(name, sizeof(name), "P%07d.jpg", i);
+    std::snprintf(name, sizeof(name), "P%04d.jpg", i);
     return name;
 }
 
