@@ -25,7 +25,7 @@ double Now() {
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// Short, so that 10,000 of them, each quoted, fit the picker's name box.
+// Short, so that 9,999 of them, each quoted, fit the picker's name box.
 std::string PickedName(int i) {
     char name[32];
     std::snprintf(name, sizeof(name), "P%04d.jpg", i);
@@ -165,11 +165,12 @@ struct Series {
 //   ORVANE_E2E_FILES=1000 ORVANE_E2E_ROUNDS=5 taskset -c 10-13 tests/e2e/run_e2e.sh
 //       BUILD/wineprefix BUILD/tests/e2e/driver.exe measure_start_change BUILD/orvane.exe
 //       /tmp/orvane-speed
-// N is at most 10,000: the numbered names of four digits repeat past it.
+// N is at most 9,999: 10,000 quoted names fill the picker's name box to its end, and a name
+// that ends there, which may be cut, is left out.
 E2E_TOOL(measure_start_change) {
     const char* countText = std::getenv("ORVANE_E2E_FILES");
     const int count = countText != nullptr ? std::atoi(countText) : 1000;
-    REQUIRE(count > 0 && count <= 10000, "ORVANE_E2E_FILES " << count);
+    REQUIRE(count > 0 && count <= 9999, "ORVANE_E2E_FILES " << count);
     const char* roundsText = std::getenv("ORVANE_E2E_ROUNDS");
     const int rounds = roundsText != nullptr ? std::atoi(roundsText) : 5;
     REQUIRE(rounds > 0, "ORVANE_E2E_ROUNDS " << rounds);
