@@ -2,6 +2,7 @@
 // system calls they cannot avoid, measured in one Wine session.
 #include "files.h"
 #include "harness.h"
+#include "outside.h"
 #include "picker.h"
 
 #include "resource.h"
@@ -25,7 +26,7 @@ double Now() {
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// Short, so that 9,999 of them, each quoted, fit the picker's name box.
+// Short, so that as many as can be of them, each quoted, fit the picker's name box.
 std::string PickedName(int i) {
     char name[32];
     std::snprintf(name, sizeof(name), "P%04d.jpg", i);
@@ -165,8 +166,9 @@ struct Series {
 //   ORVANE_E2E_FILES=1000 ORVANE_E2E_ROUNDS=5 taskset -c 10-13 tests/e2e/run_e2e.sh
 //       BUILD/wineprefix BUILD/tests/e2e/driver.exe measure_start_change BUILD/orvane.exe
 //       /tmp/orvane-speed
-// N is at most 9,999: 10,000 quoted names fill the picker's name box to its end, and a name
-// that ends there, which may be cut, is left out.
+// N is at most 9,999, the most numbered names of four digits. Up to 2,499 are chosen in the
+// picker, whose name box (Wine 8: 30,000 characters) holds that many quoted; more are dropped
+// on the selection list from outside, as a file manager drops them.
 E2E_TOOL(measure_start_change) {
     const char* countText = std::getenv("ORVANE_E2E_FILES");
     const int count = countText != nullptr ? std::atoi(countText) : 1000;
@@ -185,10 +187,19 @@ E2E_TOOL(measure_start_change) {
     constexpr DWORD kLongWaitMs = 3600000;
     session.Start();
     session.SetText(IDC_DIRECTORY, folder);
-    std::string typed;
-    for (int i = 0; i < count; ++i)
-        typed += std::string(typed.empty() ? "" : " ") + "\"" + PickedName(i) + "\"";
-    e2e::Choose(e2e::OpenPicker(session, kLongWaitMs), typed, kLongWaitMs);
+    constexpr int kMostTyped = 2499;
+    if (count <= kMostTyped) {
+        std::string typed;
+        for (int i = 0; i < count; ++i)
+            typed += std::string(typed.empty() ? "" : " ") + "\"" + PickedName(i) + "\"";
+        e2e::Choose(e2e::OpenPicker(session, kLongWaitMs), typed, kLongWaitMs);
+    } else {
+        std::vector<std::string> dropped;
+        for (int i = 0; i < count; ++i)
+            dropped.push_back("run\\" + PickedName(i));
+        REQUIRE(e2e::Drop(session, dropped, IDC_SELECTED_LIST) == "accepted",
+                "the drop of " << count << " files was refused");
+    }
     e2e::WaitForSelectedCount(session, std::to_string(count), kLongWaitMs);
     session.SetText(IDC_HEADER, "trip");
 
