@@ -77,11 +77,10 @@ enum class RenameBackResult {
 // the file that handle holds is the one renamed, so no other file can come between the look
 // and the rename; a file another program holds for a moment (a scanner, the indexer) is tried
 // again for about a second before the system's refusal stands. On POSIX the rename is
-// renameat2's and the identity an lstat's, both made in the batch's folder, kept open from
-// its first file, so that a folder put under the path during the run is not the one renamed
-// in. What holds for every file of a folder (the volume
-// it is on, whether that volume keeps its files' numbers) is asked of the system once a batch,
-// at the folder's first file.
+// renameat2's and the identity an lstat's, both made in the batch's folder, which is kept open
+// from its first file: a folder put under its path during the run is not renamed in. What
+// holds for every file of a folder (the volume it is on, whether that volume keeps its files'
+// numbers) is asked of the system once a batch, at the folder's first file.
 class RenameBatch {
 public:
     RenameBatch();
