@@ -5,6 +5,7 @@
 #include "platform/file.h"
 #include "platform/system.h"
 #include "support/temp_dir.h"
+#include "support/under_wine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,10 @@
 
 namespace {
 
-bool UnderWine() {
-    HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // On Windows a region that another handle locks cannot be read: the copy's reads reach it
 // only after the destination is made and written to.
 TEST(Win32Copy, AReadOfALockedRegionHalfWayLeavesNoDestination) {
-    if (UnderWine())
+    if (testsupport::UnderWine())
         GTEST_SKIP() << "Wine does not hold a byte-range lock against the same process's reads";
     testsupport::TempDir dir;
     std::string content(1024 * 1024, '\0');
@@ -48,7 +44,7 @@ TEST(Win32Copy, AReadOfALockedRegionHalfWayLeavesNoDestination) {
 // Under Wine the process's own memory file opens like any file and its first read fails
 // (address 0 is not mapped): the destination is made by then, and must go again.
 TEST(Win32Copy, AReadThatFailsAfterTheDestinationIsMadeLeavesNoDestination) {
-    if (!UnderWine())
+    if (!testsupport::UnderWine())
         GTEST_SKIP() << "needs Wine's view of the host's file system";
     testsupport::TempDir dir;
     const std::string destination = dir / "copy.jpg";
@@ -65,7 +61,7 @@ TEST(Win32Copy, AReadThatFailsAfterTheDestinationIsMadeLeavesNoDestination) {
 // Under Wine the host's devices and FIFOs open like files: a device of no length read as a
 // preset would apply an empty one, and copied it would never end. Neither is read.
 TEST(Win32Special, AHostDeviceIsNeitherReadNorCopied) {
-    if (!UnderWine())
+    if (!testsupport::UnderWine())
         GTEST_SKIP() << "needs Wine's view of the host's file system";
     testsupport::TempDir dir;
     for (const char* device : {"Z:\\dev\\zero", "Z:\\dev\\urandom", "Z:\\dev\\null"}) {

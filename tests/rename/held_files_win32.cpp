@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/system/native.h"
 #include "support/temp_dir.h"
+#include "support/under_wine.h"
 
 #include <gtest/gtest.h>
 
@@ -413,16 +414,11 @@ TEST(Win32RenameByPath, AVolumeThatTakesNoRenameThroughAHandleIsRenamedByPath) {
                                   {"copy.jpg", "photo b.jpg"}}));
 }
 
-bool UnderWine() {
-    HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // The undo looks at the file through the handle it renames: another program that moves the
 // file away and puts another under its name at the last moment changes nothing of which file
 // gets the old name back.
 TEST(Win32OneHandle, TheUndoRenamesTheFileItLookedAtAndNoOther) {
-    if (UnderWine())
+    if (testsupport::UnderWine())
         GTEST_SKIP() << "Wine renames through a handle by the name it was opened under";
     TempDir dir;
     dir.Write("b.jpg", "photo b");

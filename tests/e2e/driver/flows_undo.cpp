@@ -310,6 +310,33 @@ HWND UndoWithYes(e2e::Session& session, DWORD waitMs) {
     return session.WaitForMessageBox(waitMs);
 }
 
+// Another program moves the renamed trip0001.jpg away (to keep.jpg) and puts a file of its own
+// under that name.
+void PutAStrangerUnderTrip0001(const std::string& folder) {
+    REQUIRE(MoveFileW(e2e::Wide(folder + "\\trip0001.jpg").c_str(),
+                      e2e::Wide(folder + "\\keep.jpg").c_str()),
+            "trip0001.jpg not moved away, error " << GetLastError());
+    e2e::MakeFile(folder + "\\trip0001.jpg", "a stranger");
+}
+
+// What the folder holds once the undo stopped at the stranger: the stranger and keep.jpg as
+// they were, the file renamed after trip0001.jpg back under its old name, and nothing else.
+void ExpectTheStrangerLeftAlone(const std::string& folder) {
+    const struct {
+        const char* name;
+        const char* content;
+    } after[] = {{"trip0000.jpg", "photo a.jpg"},
+                 {"trip0001.jpg", "a stranger"},
+                 {"keep.jpg", "photo b.jpg"},
+                 {"c.jpg", "photo c.jpg"}};
+    for (const auto& file : after) {
+        const std::string content = e2e::ReadWholeFile(folder + "\\" + file.name);
+        EXPECT(content == file.content, file.name << " holds " << e2e::Quote(content));
+    }
+    EXPECT(e2e::FolderEntries(folder).size() == 4,
+           "the folder holds " << e2e::FolderEntries(folder).size() << " entries, not 4");
+}
+
 } // namespace
 
 // The undo meets a file that another program holds open with share mode 0, then, once it is
@@ -349,28 +376,13 @@ E2E_FLOW(undo_stops_at_a_held_file_and_at_a_stranger) {
     EXPECT(session.ListCount(IDC_RENAMED_LIST) == 3,
            "result list " << session.ListCount(IDC_RENAMED_LIST));
 
-    REQUIRE(MoveFileW(e2e::Wide(folder + "\\trip0001.jpg").c_str(),
-                      e2e::Wide(folder + "\\keep.jpg").c_str()),
-            "trip0001.jpg not moved away, error " << GetLastError());
-    e2e::MakeFile(folder + "\\trip0001.jpg", "a stranger");
+    PutAStrangerUnderTrip0001(folder);
     box = UndoWithYes(session, e2e::kWaitMs);
     REQUIRE(box != nullptr, "the stranger did not stop the undo");
     EXPECT(session.MessageBoxText(box) == UndoReplacedMessage("trip0001.jpg", 2),
            "message " << e2e::Quote(session.MessageBoxText(box)));
     Answer(session, box, IDOK);
-    const struct {
-        const char* name;
-        const char* content;
-    } after[] = {{"trip0000.jpg", "photo a.jpg"},
-                 {"trip0001.jpg", "a stranger"},
-                 {"keep.jpg", "photo b.jpg"},
-                 {"c.jpg", "photo c.jpg"}};
-    for (const auto& file : after) {
-        const std::string content = e2e::ReadWholeFile(folder + "\\" + file.name);
-        EXPECT(content == file.content, file.name << " holds " << e2e::Quote(content));
-    }
-    EXPECT(e2e::FolderEntries(folder).size() == 4,
-           "the folder holds " << e2e::FolderEntries(folder).size() << " entries, not 4");
+    ExpectTheStrangerLeftAlone(folder);
     EXPECT(session.ListCount(IDC_RENAMED_LIST) == 2,
            "result list " << session.ListCount(IDC_RENAMED_LIST));
     EXPECT(session.Text(IDC_RENAMED_COUNT) == "2",
@@ -396,29 +408,14 @@ E2E_FLOW(undo_leaves_a_stranger_put_there_while_it_asks) {
 
     HWND question = ChooseUndo(session, Route::SystemMenu, true);
     REQUIRE(question != nullptr, "the undo showed no question");
-    REQUIRE(MoveFileW(e2e::Wide(folder + "\\trip0001.jpg").c_str(),
-                      e2e::Wide(folder + "\\keep.jpg").c_str()),
-            "trip0001.jpg not moved away, error " << GetLastError());
-    e2e::MakeFile(folder + "\\trip0001.jpg", "a stranger");
+    PutAStrangerUnderTrip0001(folder);
     Answer(session, question, IDYES);
     HWND box = session.WaitForMessageBox(e2e::kWaitMs);
     REQUIRE(box != nullptr, "the stranger did not stop the undo");
     EXPECT(session.MessageBoxText(box) == UndoReplacedMessage("trip0001.jpg", 2),
            "message " << e2e::Quote(session.MessageBoxText(box)));
     Answer(session, box, IDOK);
-    const struct {
-        const char* name;
-        const char* content;
-    } after[] = {{"trip0000.jpg", "photo a.jpg"},
-                 {"trip0001.jpg", "a stranger"},
-                 {"keep.jpg", "photo b.jpg"},
-                 {"c.jpg", "photo c.jpg"}};
-    for (const auto& file : after) {
-        const std::string content = e2e::ReadWholeFile(folder + "\\" + file.name);
-        EXPECT(content == file.content, file.name << " holds " << e2e::Quote(content));
-    }
-    EXPECT(e2e::FolderEntries(folder).size() == 4,
-           "the folder holds " << e2e::FolderEntries(folder).size() << " entries, not 4");
+    ExpectTheStrangerLeftAlone(folder);
     EXPECT(session.Text(IDC_RENAMED_COUNT) == "2",
            "renamed count " << e2e::Quote(session.Text(IDC_RENAMED_COUNT)));
 
