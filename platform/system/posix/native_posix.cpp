@@ -623,23 +623,35 @@ long RenameNoReplace(const char* oldPath, const char* newPath) {
     return error;
 }
 
-long RenameIdentified(RenameBatch::Memory& memory, const char* oldPath, const char* newPath,
-                      FileIdentity& identity, long& identityError) {
-    // The identity is taken from the file under its new name: whatever the file system did
-    // to it on the way (fusefat gives it the rename's time) is in it.
-    const int folder = memory.FolderOfBoth(oldPath, newPath);
+namespace {
+
+// Renames `from` to `to`, two names of the batch's folder, through the folder's descriptor when
+// it has one, else, or where the rename there cannot be made so, by path (RenameNoReplace): 0
+// or the error, and in `byPath` whether the path took it.
+int RenameInBatch(RenameBatch::Memory& memory, int folder, const char* from, const char* to,
+                  bool& byPath) {
+    byPath = false;
     if (folder >= 0) {
-        const int error = RenameInFolder(folder, NameOf(oldPath), NameOf(newPath));
-        if (error == 0) {
-            identityError = IdentityInFolder(folder, NameOf(newPath), newPath, identity);
-            return 0;
-        }
-        if (!memory.LeftToThePath(error))
+        const int error = RenameInFolder(folder, NameOf(from), NameOf(to));
+        if (error == 0 || !memory.LeftToThePath(error))
             return error;
     }
-    const long error = RenameNoReplace(oldPath, newPath);
+    byPath = true;
+    return static_cast<int>(RenameNoReplace(from, to));
+}
+
+} // namespace
+
+long RenameIdentified(RenameBatch::Memory& memory, const char* oldPath, const char* newPath,
+                      FileIdentity& identity, long& identityError) {
+    // The identity is taken from the file under its new name, where the rename put it: whatever
+    // the file system did to it on the way (fusefat gives it the rename's time) is in it.
+    const int folder = memory.FolderOfBoth(oldPath, newPath);
+    bool byPath = false;
+    const int error = RenameInBatch(memory, folder, oldPath, newPath, byPath);
     if (error == 0)
-        identityError = GetFileIdentity(newPath, identity);
+        identityError = byPath ? GetFileIdentity(newPath, identity)
+                               : IdentityInFolder(folder, NameOf(newPath), newPath, identity);
     return error;
 }
 
@@ -656,14 +668,8 @@ RenameBackResult RenameBackIfSame(RenameBatch::Memory& memory, const char* path,
         return RenameBackResult::refused;
     if (!IsSameFile(recorded, now))
         return RenameBackResult::replaced;
-    if (folder >= 0) {
-        const int error = RenameInFolder(folder, NameOf(path), NameOf(oldPath));
-        if (error == 0 || !memory.LeftToThePath(error)) {
-            osError = error;
-            return error == 0 ? RenameBackResult::renamed : RenameBackResult::refused;
-        }
-    }
-    osError = RenameNoReplace(path, oldPath);
+    bool byPath = false;
+    osError = RenameInBatch(memory, folder, path, oldPath, byPath);
     return osError == 0 ? RenameBackResult::renamed : RenameBackResult::refused;
 }
 
