@@ -436,7 +436,8 @@ RenameBackResult RenameBackIfSame(RenameBatch::Memory& memory, const char* path,
             return static_cast<DWORD>(error);
         // The file this handle holds is the one the look was at, and the one renamed below:
         // another program can move it or put another under its name meanwhile, but the rename
-        // takes this one.
+        // takes this one. (Wine 8 renames whatever stands under the name the handle was opened
+        // by; there the gap between the look and the rename is as short as it can be, not none.)
         if (!IsSameFile(recorded, now)) {
             replaced = true;
             return ERROR_SUCCESS;
