@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,11 @@ HFONT TemplateFont(BYTE charset = SHIFTJIS_CHARSET) {
     return CreateFontIndirectW(&font);
 }
 
-// The pixels of a screen rectangle, or of the text drawn there by the driver in the font over
-// the colour of the rectangle's bottom right pixel, as a static control draws its text.
+// The pixels of a screen rectangle; with `draw`, those of what it draws, in a copy of the
+// rectangle filled with the colour of its bottom right pixel, the background a control draws on.
 using Pixels = std::vector<COLORREF>;
-Pixels Capture(const RECT& box, HFONT font = nullptr, const std::wstring& text = L"") {
+using Drawing = std::function<void(HDC dc, RECT& all)>;
+Pixels Capture(const RECT& box, const Drawing& draw = nullptr) {
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
     HDC screen = GetDC(nullptr);
@@ -82,18 +84,13 @@ Pixels Capture(const RECT& box, HFONT font = nullptr, const std::wstring& text =
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
     BitBlt(dc, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
-    if (font != nullptr) {
+    if (draw) {
         const COLORREF background = GetPixel(dc, width - 1, height - 1);
         HBRUSH brush = CreateSolidBrush(background);
         RECT all = {0, 0, width, height};
         FillRect(dc, &all, brush);
         DeleteObject(brush);
-        HGDIOBJ previousFont = SelectObject(dc, font);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all,
-                  DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
-        SelectObject(dc, previousFont);
+        draw(dc, all);
     }
     Pixels pixels;
     for (int y = 0; y < height; ++y) {
@@ -105,6 +102,19 @@ Pixels Capture(const RECT& box, HFONT font = nullptr, const std::wstring& text =
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+// The text drawn by the driver in the font over the rectangle's background, as a static control
+// draws its text.
+Pixels DrawnText(const RECT& box, HFONT font, const std::wstring& text) {
+    return Capture(box, [&](HDC dc, RECT& all) {
+        HGDIOBJ previousFont = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all,
+                  DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, previousFont);
+    });
 }
 
 long Distance(const Pixels& a, const Pixels& b) {
@@ -139,8 +149,8 @@ void ExpectLabelsDrawnInJapanese(HWND dialog) {
         GetClientRect(child, &box);
         MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&box), 2);
         const Pixels shown = Capture(box);
-        const Pixels asJapanese = Capture(box, shiftJis, text);
-        const Pixels asWestern = Capture(box, western, text);
+        const Pixels asJapanese = DrawnText(box, shiftJis, text);
+        const Pixels asWestern = DrawnText(box, western, text);
         if (Distance(asJapanese, asWestern) == 0)
             continue; // the face is installed: both character sets draw it
         EXPECT(Distance(shown, asJapanese) < Distance(shown, asWestern),
@@ -529,33 +539,14 @@ int IconImageFor(HMODULE module, int id, int size) {
 // by the driver at the given size over the area's bottom right pixel (transparent in the
 // icon), as the control draws it.
 Pixels DrawnIcon(const RECT& box, HMODULE module, int id, int size) {
-    Pixels shown = Capture(box);
-    const int width = box.right - box.left;
-    const int height = box.bottom - box.top;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    HBRUSH brush = CreateSolidBrush(shown.empty() ? 0 : shown.back());
-    RECT all = {0, 0, width, height};
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    HICON icon = static_cast<HICON>(
-        LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-    if (icon != nullptr) {
-        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-        DestroyIcon(icon);
-    }
-    Pixels pixels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    }
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixels;
+    return Capture(box, [&](HDC dc, RECT&) {
+        HICON icon = static_cast<HICON>(
+            LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        if (icon != nullptr) {
+            DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+            DestroyIcon(icon);
+        }
+    });
 }
 
 } // namespace
